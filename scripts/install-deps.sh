@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Swatchling
+# need, and only those that are missing. Non-interactive; uses sudo when not
+# run as root.
+set -euo pipefail
+
+# What the program itself needs to build and run.
+build_packages=(
+    cmake
+    ninja-build
+    g++
+    pkg-config
+    qt6-base-dev
+    qt6-qpa-plugins
+    libgl-dev
+    fonts-dejavu-core
+)
+
+# What the tests, benchmarks, packaging and the screenshot need on top.
+test_packages=(
+    googletest
+    libgtest-dev
+    libbenchmark-dev
+    clang
+    libclang-rt-14-dev
+    xvfb
+    xauth
+    x11-utils
+    xdotool
+    xclip
+    libx11-dev
+    libxext-dev
+    libxtst-dev
+    libxdamage-dev
+    desktop-file-utils
+    appstream
+    weston
+    qt6-wayland
+    xfce4-settings
+    dpkg-dev
+    file
+    imagemagick
+)
+
+usage() {
+    echo "usage: $0 [--build-only]" >&2
+    exit 2
+}
+
+packages=("${build_packages[@]}")
+case "${1:-}" in
+    "") packages+=("${test_packages[@]}") ;;
+    --build-only) ;;
+    *) usage ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing missing Debian packages: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null

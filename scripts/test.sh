@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Swatchling and runs every test: the plain
+# debug build, then the same tests under the address and undefined-behaviour
+# sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+for preset in debug asan; do
+    echo "== $preset build and tests"
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done
