@@ -29,10 +29,11 @@ std::optional<std::int16_t> RoundToPixel(float coordinate)
     if (!(coordinate >= kLowestRounded && coordinate < kHighestRounded))
         return std::nullopt;
 
-    int whole = static_cast<int>(coordinate); // truncates towards zero
+    // The floor, then the fraction above it, which is exact for |x| < 2^23.
+    int whole = static_cast<int>(coordinate);
     if (static_cast<float>(whole) > coordinate)
-        --whole; // now the floor
-    const float fraction = coordinate - static_cast<float>(whole); // exact for |x| < 2^23
+        --whole;
+    const float fraction = coordinate - static_cast<float>(whole);
     if (fraction > 0.5f || (fraction == 0.5f && whole % 2 != 0))
         ++whole;
     return static_cast<std::int16_t>(whole);

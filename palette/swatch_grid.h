@@ -69,6 +69,7 @@ using SwatchColumn = std::array<Swatch, kGridRows>;
 
 // Addressed as SwatchGrid[column][row]. The copy texts are the exact bytes
 // that go on the clipboard.
+// clang-format off
 inline constexpr std::array<SwatchColumn, kGridColumns> SwatchGrid = [] {
     using enum SwatchFamily;
     return std::array<SwatchColumn, kGridColumns>{{
@@ -162,6 +163,7 @@ inline constexpr std::array<SwatchColumn, kGridColumns> SwatchGrid = [] {
         }},
     }};
 }();
+// clang-format on
 
 constexpr bool IsSwatchNumber(SwatchNumber number)
 {

@@ -56,6 +56,7 @@ TEST(SwatchAt, EdgesRoundingAndOutside)
         float y;
         std::optional<SwatchNumber> expected;
     };
+    // clang-format off
     const Case cases[] = {
         // Corners and the shared edge lines, which belong left and up.
         {    0.0f,     0.0f,            1},
@@ -100,6 +101,7 @@ TEST(SwatchAt, EdgesRoundingAndOutside)
         {    0.0f, -40000.0f, std::nullopt},
         { std::numeric_limits<float>::denorm_min(), 1e-30f, 1},
     };
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(SwatchAt(c.x, c.y), c.expected) << Point(c.x, c.y);
 }
@@ -119,6 +121,7 @@ TEST(RoundToPixel, TiesToEvenAndTheSixteenBitRange)
         float value;
         std::optional<std::int16_t> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {       16.5f,           16},
         {       17.5f,           18},
@@ -140,6 +143,7 @@ TEST(RoundToPixel, TiesToEvenAndTheSixteenBitRange)
         {       kInf,  std::nullopt},
         {      -kInf,  std::nullopt},
     };
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(RoundToPixel(c.value), c.expected) << Point(c.value, 0);
 }

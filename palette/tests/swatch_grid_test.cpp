@@ -22,8 +22,14 @@ struct Expected {
     std::string text;
 };
 
-int FullValue(int level) { return level == 8 ? 255 : 32 * level; }
-int HalfValue(int level) { return 16 * level; }
+int FullValue(int level)
+{
+    return level == 8 ? 255 : 32 * level;
+}
+int HalfValue(int level)
+{
+    return 16 * level;
+}
 
 // A channel as a fraction of 256 in shortest decimal form, 255 written as 1.
 std::string Fraction(int channel)
@@ -50,14 +56,30 @@ Expected Derive(int number)
     const auto family = static_cast<SwatchFamily>(column);
     RgbColor color{};
     switch (family) {
-    case SwatchFamily::Red: color = {v, 0, 0}; break;
-    case SwatchFamily::Orange: color = {v, h, 0}; break;
-    case SwatchFamily::Yellow: color = {v, v, 0}; break;
-    case SwatchFamily::Green: color = {0, v, 0}; break;
-    case SwatchFamily::Cyan: color = {0, v, v}; break;
-    case SwatchFamily::Blue: color = {0, 0, v}; break;
-    case SwatchFamily::Magenta: color = {v, 0, v}; break;
-    case SwatchFamily::Grey: color = {v, v, v}; break;
+    case SwatchFamily::Red:
+        color = {v, 0, 0};
+        break;
+    case SwatchFamily::Orange:
+        color = {v, h, 0};
+        break;
+    case SwatchFamily::Yellow:
+        color = {v, v, 0};
+        break;
+    case SwatchFamily::Green:
+        color = {0, v, 0};
+        break;
+    case SwatchFamily::Cyan:
+        color = {0, v, v};
+        break;
+    case SwatchFamily::Blue:
+        color = {0, 0, v};
+        break;
+    case SwatchFamily::Magenta:
+        color = {v, 0, v};
+        break;
+    case SwatchFamily::Grey:
+        color = {v, v, v};
+        break;
     }
     const std::string text = family == SwatchFamily::Grey
                                  ? "rgb " + Fraction(v)
@@ -113,6 +135,7 @@ TEST(SwatchGrid, KnownSwatches)
         RgbColor color;
         std::string_view text;
     };
+    // clang-format off
     const Case cases[] = {
         { 1, {255,   0,   0},          "rgb<1,0,0>"},
         { 9, {  0,   0,   0},          "rgb<0,0,0>"},
@@ -128,6 +151,7 @@ TEST(SwatchGrid, KnownSwatches)
         {68, {128, 128, 128},             "rgb 0.5"},
         {72, {  0,   0,   0},               "rgb 0"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE("swatch " + std::to_string(c.number));
         EXPECT_EQ(SwatchColor(c.number), c.color);
@@ -139,9 +163,12 @@ TEST(SwatchGrid, KnownSwatches)
 
 TEST(SwatchGrid, NumbersOutsideTheGridHaveNothing)
 {
-    constexpr SwatchNumber outside[] = {
-        0, 73, -1, 100, std::numeric_limits<SwatchNumber>::min(),
-        std::numeric_limits<SwatchNumber>::max()};
+    constexpr SwatchNumber outside[] = {0,
+                                        73,
+                                        -1,
+                                        100,
+                                        std::numeric_limits<SwatchNumber>::min(),
+                                        std::numeric_limits<SwatchNumber>::max()};
     for (const SwatchNumber n : outside) {
         SCOPED_TRACE("number " + std::to_string(n));
         EXPECT_EQ(CopyTextOf(n), std::nullopt);

@@ -1,0 +1,61 @@
+// A bordered drawing area that keeps what is drawn on it in a persistent
+// image and repaints itself from that image whenever the toolkit asks.
+#pragma once
+
+#include "swatch_grid.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QPointF>
+
+namespace swatchling {
+
+class DrawingSurface : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit DrawingSurface(QWidget *parent = nullptr);
+
+    // The two box forms: outline and inside in one colour, or the outline
+    // alone, drawn at the current DrawWidth. Corners are in surface pixels.
+    void FillBox(BoxCorners corners, RgbColor color);
+    void OutlineBox(BoxCorners corners, RgbColor color);
+
+    int DrawWidth() const { return drawWidth_; }
+    void SetDrawWidth(int width) { drawWidth_ = width; }
+
+    // The persistent image, at device resolution.
+    const QImage &image() const { return image_; }
+
+signals:
+    // Pointer position in surface coordinates (origin inside the border);
+    // during a drag that began here it may lie far outside.
+    void mouseMoved(QPointF position);
+    // The primary button pressed and released over the area; of a
+    // double-click only the first click counts.
+    void clicked();
+    // The image had to be made anew (the device pixel ratio changed): what
+    // was drawn on it is gone.
+    void surfaceLost();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QPointF surfacePosition(const QMouseEvent &event) const;
+    bool matchImageToScreen();
+    QRect deviceSpan(int fromX, int toX, int fromY, int toY) const;
+    void fillDeviceRect(QRect rect, RgbColor color);
+
+    QImage image_;
+    int drawWidth_ = 1;
+    bool clickArmed_ = false;
+    QRect pendingRepaint_; // widget coordinates already asked to repaint
+};
+
+} // namespace swatchling

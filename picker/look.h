@@ -1,0 +1,41 @@
+// Every size, colour and text of the window, in one place. Sizes are
+// device-independent pixels; the palette grid itself is in swatch_grid.h.
+#pragma once
+
+#include "swatch_grid.h"
+
+#include <optional>
+#include <string_view>
+
+namespace swatchling {
+
+inline constexpr std::string_view kWindowCaption = "Swatchling";
+inline constexpr std::string_view kCopyCaption = "Copy";
+
+inline constexpr int kClientWidth = 132;
+inline constexpr int kClientHeight = 172;
+
+inline constexpr int kPaletteBorderWidth = 2; // sunken, on every side of the grid
+inline constexpr int kPaletteWidth = kGridWidth + 2 * kPaletteBorderWidth;
+inline constexpr int kPaletteHeight = kGridHeight + 2 * kPaletteBorderWidth;
+
+// One pixel wider than the window: its last column and row are cut off by the
+// window's edge, so it reaches the full width without a gap.
+inline constexpr int kCopyLeft = 0;
+inline constexpr int kCopyTop = kPaletteHeight;
+inline constexpr int kCopyWidth = 133;
+inline constexpr int kCopyHeight = 25;
+
+inline constexpr RgbColor kHighlightColor{255, 255, 255};
+inline constexpr int kNormalDrawWidth = 1;
+inline constexpr int kHighlightDrawWidth = 2;
+
+inline constexpr RgbColor CopyHoverColor{0, 136, 255};
+inline constexpr RgbColor CopyPressedColor{136, 0, 255};
+
+// A button's background: a colour of ours, or the system's button face
+// (no value).
+using ButtonColor = std::optional<RgbColor>;
+inline constexpr ButtonColor kButtonFace = std::nullopt;
+
+} // namespace swatchling

@@ -1,0 +1,138 @@
+#include "main_window.h"
+
+#include "app_icon.h"
+#include "clipboard.h"
+#include "color_button.h"
+#include "drawing_surface.h"
+#include "hit_test.h"
+#include "look.h"
+#include "palette_drawing.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <utility>
+
+namespace swatchling {
+
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      pic(new DrawingSurface(this)), cmdCopy(new ColorButton(ToQString(kCopyCaption), this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(ToQString(kWindowCaption));
+    setWindowIcon(AppIcon());
+    setFixedSize(kClientWidth, kClientHeight);
+
+    pic->setObjectName(QStringLiteral("pic"));
+    pic->move(0, 0);
+    cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
+    cmdCopy->setGeometry(kCopyLeft, kCopyTop, kCopyWidth, kCopyHeight);
+    setTabOrder(pic, cmdCopy);
+    pic->setFocus();
+
+    connect(pic, &DrawingSurface::mouseMoved, this, &frmMain::pic_MouseMove);
+    connect(pic, &DrawingSurface::clicked, this, &frmMain::pic_Click);
+    connect(pic, &DrawingSurface::surfaceLost, this, &frmMain::Paint);
+    connect(cmdCopy, &ColorButton::mouseDown, this, &frmMain::cmdCopy_MouseDown);
+    connect(cmdCopy, &ColorButton::mouseMoved, this, &frmMain::cmdCopy_MouseMove);
+    connect(cmdCopy, &ColorButton::mouseUp, this, &frmMain::cmdCopy_MouseUp);
+
+    Load();
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(shownBefore_, true))
+        return;
+
+    if (const QScreen *const where = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    // The toolkit's judgement that the window must be drawn again reaches us
+    // as the window system exposing it: first show, mapped again, uncovered.
+    if (QWindow *const window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        Paint();
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::Load()
+{
+    trackingEnabled_ = true;
+}
+
+void frmMain::Paint()
+{
+    DrawPalette(*pic);
+}
+
+void frmMain::pic_MouseMove(QPointF position)
+{
+    ResetCopyHover();
+
+    if (!trackingEnabled_)
+        return;
+    const auto swatch =
+        SwatchAt(static_cast<float>(position.x()), static_cast<float>(position.y()));
+    if (!swatch)
+        return;
+    DrawPalette(*pic);
+    DrawHighlight(*pic, *swatch);
+    selectedSwatch_ = *swatch;
+}
+
+void frmMain::pic_Click()
+{
+    trackingEnabled_ = !trackingEnabled_;
+}
+
+void frmMain::cmdCopy_MouseDown()
+{
+    cmdCopy->SetBackColor(CopyPressedColor);
+}
+
+void frmMain::cmdCopy_MouseMove()
+{
+    cmdCopy->SetBackColor(CopyHoverColor);
+}
+
+void frmMain::cmdCopy_MouseUp()
+{
+    cmdCopy->SetBackColor(CopyHoverColor);
+    CopySelection();
+}
+
+void frmMain::ResetCopyHover()
+{
+    if (cmdCopy->BackColor() == CopyHoverColor)
+        cmdCopy->SetBackColor(kButtonFace);
+}
+
+void frmMain::CopySelection()
+{
+    if (const auto text = CopyTextOf(selectedSwatch_))
+        Clipboard::SetText(*text);
+}
+
+} // namespace swatchling

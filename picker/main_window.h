@@ -1,0 +1,50 @@
+// The program's one window: the palette above the Copy button, and the
+// selection they share.
+#pragma once
+
+#include "swatch_grid.h"
+
+#include <QPointF>
+#include <QWidget>
+
+namespace swatchling {
+
+class ColorButton;
+class DrawingSurface;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+
+    // Whether the selection follows the pointer; a click on the palette
+    // flips it.
+    bool TrackingEnabled() const { return trackingEnabled_; }
+    // The swatch that Copy copies; kNoSwatch until the pointer first
+    // crosses the palette, never again afterwards.
+    SwatchNumber SelectedSwatch() const { return selectedSwatch_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Load();
+    void Paint();
+    void pic_MouseMove(QPointF position);
+    void pic_Click();
+    void cmdCopy_MouseDown();
+    void cmdCopy_MouseMove();
+    void cmdCopy_MouseUp();
+    void ResetCopyHover();
+    void CopySelection();
+
+    DrawingSurface *pic;
+    ColorButton *cmdCopy;
+    bool trackingEnabled_ = false;
+    SwatchNumber selectedSwatch_ = kNoSwatch;
+    bool shownBefore_ = false;
+};
+
+} // namespace swatchling

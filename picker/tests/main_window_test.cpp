@@ -1,0 +1,449 @@
+#include "main_window.h"
+
+#include "color_button.h"
+#include "drawing_surface.h"
+#include "look.h"
+#include "palette_drawing.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QtTest>
+
+#include <memory>
+
+using namespace swatchling;
+using namespace swatchling::testing;
+
+namespace {
+
+constexpr auto kUntouched = "clipboard left alone";
+
+QString ClipboardText()
+{
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+// A shown window with its parts, and a pointer over it.
+struct Picker {
+    std::unique_ptr<frmMain> window = std::make_unique<frmMain>();
+    DrawingSurface *pic = window->findChild<DrawingSurface *>(QStringLiteral("pic"));
+    ColorButton *cmdCopy = window->findChild<ColorButton *>(QStringLiteral("cmdCopy"));
+    std::unique_ptr<Pointer> pointer;
+
+    Picker()
+    {
+        window->show();
+        if (QTest::qWaitForWindowExposed(window.get()))
+            pointer = std::make_unique<Pointer>(window.get());
+    }
+
+    QString surface(std::optional<SwatchNumber> highlight) const
+    {
+        return CompareSurface(pic->image(), highlight);
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched)); }
+
+    void opensAsAFixedWindowWithNothingSelected();
+    void drawsPaletteAndFrameIntoTheImage();
+    void selectionFollowsThePointer_data();
+    void selectionFollowsThePointer();
+    void fractionalPositionsRoundHalvesToEven();
+    void dragOutsideKeepsTheLastSwatch();
+    void clickFreezesAndReleasesTheSelection();
+    void doubleClickTogglesOnce();
+    void clickWithoutMovementOnlyFreezes();
+    void windowRepaintRemovesTheFrameButKeepsTheSelection();
+    void ownDrawingNeverRepaintsTheWindow();
+    void copyButtonLooksFollowThePointer();
+    void copyButtonColourShowsInEveryStyle();
+    void copiesWithEveryMouseButton_data();
+    void copiesWithEveryMouseButton();
+    void copiesWhenReleasedOutsideTheWindow();
+    void copyBeforeSelectingLeavesTheClipboard();
+    void keysCopyNothing();
+    void frozenSelectionIsWhatGetsCopied();
+};
+
+void MainWindowTest::opensAsAFixedWindowWithNothingSelected()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    frmMain &window = *picker.window;
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Swatchling"));
+    QCOMPARE(window.size(), QSize(132, 172));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowIcon().availableSizes().contains(QSize(32, 32)));
+
+    QCOMPARE(picker.pic->geometry(), QRect(0, 0, 132, 148));
+    QCOMPARE(picker.pic->contentsRect(), QRect(2, 2, 128, 144));
+    QCOMPARE(picker.pic->frameShadow(), QFrame::Sunken);
+    QCOMPARE(picker.cmdCopy->geometry(), QRect(0, 148, 133, 25));
+    QCOMPARE(picker.cmdCopy->text(), QStringLiteral("Copy"));
+    QCOMPARE(picker.cmdCopy->BackColor(), kButtonFace);
+    QTRY_VERIFY(picker.pic->hasFocus());
+
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY(qAbs(window.frameGeometry().center().x() - available.center().x()) <= 1);
+    QVERIFY(qAbs(window.frameGeometry().center().y() - available.center().y()) <= 1);
+
+    QVERIFY(window.TrackingEnabled());
+    QCOMPARE(window.SelectedSwatch(), kNoSwatch);
+    QCOMPARE(picker.surface(std::nullopt), QString());
+}
+
+void MainWindowTest::drawsPaletteAndFrameIntoTheImage()
+{
+    DrawingSurface surface;
+    const QImage &image = surface.image();
+    // Device resolution, so that a scaled screen shows sharp swatches.
+    const qreal ratio = surface.devicePixelRatioF();
+    QCOMPARE(image.devicePixelRatio(), ratio);
+    QCOMPARE(image.size(), (QSizeF(128, 144) * ratio).toSize());
+
+    DrawPalette(surface);
+    QCOMPARE(SurfaceColorAt(image, 8, 8), (RgbColor{255, 0, 0}));
+    QCOMPARE(SurfaceColorAt(image, 120, 8), (RgbColor{255, 255, 255}));
+    QCOMPARE(SurfaceColorAt(image, 120, 136), (RgbColor{0, 0, 0}));
+    QCOMPARE(SurfaceColorAt(image, 24, 8), (RgbColor{255, 128, 0}));
+    QCOMPARE(CompareSurface(image, std::nullopt), QString());
+
+    // Every swatch, the corner ones included: a frame that falls partly off
+    // the surface draws only the part on it.
+    for (SwatchNumber n = kFirstSwatch; n <= kLastSwatch; ++n) {
+        DrawPalette(surface);
+        DrawHighlight(surface, n);
+        QCOMPARE(CompareSurface(image, n), QString());
+    }
+    QCOMPARE(surface.DrawWidth(), 1);
+
+    DrawPalette(surface);
+    QCOMPARE(CompareSurface(image, std::nullopt), QString());
+}
+
+void MainWindowTest::selectionFollowsThePointer_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("swatch");
+    QTest::newRow("top-left corner") << QPointF(0, 0) << 1;
+    QTest::newRow("shared corner belongs up-left") << QPointF(16, 16) << 1;
+    QTest::newRow("cyan level 6") << QPointF(70, 40) << 39;
+    QTest::newRow("orange level 6") << QPointF(20, 40) << 12;
+    QTest::newRow("grey white") << QPointF(127, 1) << 64;
+    QTest::newRow("bottom-right edge") << QPointF(128, 144) << 72;
+}
+
+void MainWindowTest::selectionFollowsThePointer()
+{
+    QFETCH(QPointF, at);
+    QFETCH(int, swatch);
+    Picker picker;
+    QVERIFY(picker.pointer);
+
+    picker.pointer->moveToSurface(QPointF(5, 5));
+    QCOMPARE(picker.window->SelectedSwatch(), 1);
+    picker.pointer->moveToSurface(at);
+    QCOMPARE(picker.window->SelectedSwatch(), swatch);
+    QCOMPARE(picker.surface(static_cast<SwatchNumber>(swatch)), QString());
+
+    // A move within the same swatch redraws the same picture.
+    picker.pointer->moveToSurface(at + QPointF(0.25, 0.25));
+    QCOMPARE(picker.window->SelectedSwatch(), swatch);
+    QCOMPARE(picker.surface(static_cast<SwatchNumber>(swatch)), QString());
+}
+
+void MainWindowTest::fractionalPositionsRoundHalvesToEven()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->moveToSurface(QPointF(17.5, 0.4));
+    QCOMPARE(picker.window->SelectedSwatch(), 10);
+    picker.pointer->moveToSurface(QPointF(16.5, 0.4));
+    QCOMPARE(picker.window->SelectedSwatch(), 1);
+    picker.pointer->moveToSurface(QPointF(-0.5, 16.5));
+    QCOMPARE(picker.window->SelectedSwatch(), 1);
+    picker.pointer->moveToSurface(QPointF(-0.5, 17.5));
+    QCOMPARE(picker.window->SelectedSwatch(), 2);
+}
+
+void MainWindowTest::dragOutsideKeepsTheLastSwatch()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    Pointer &pointer = *picker.pointer;
+
+    pointer.moveToSurface(QPointF(70, 40));
+    pointer.press();
+    pointer.moveToSurface(QPointF(100, 100));
+    QCOMPARE(picker.window->SelectedSwatch(), 61);
+
+    // Outside the grid, over the button and beyond the window: nothing moves.
+    for (const QPointF outside : {QPointF(60, 150), QPointF(-40, 20), QPointF(500, -300),
+                                  QPointF(129, 10), QPointF(10, 145)}) {
+        pointer.moveToSurface(outside);
+        QCOMPARE(picker.window->SelectedSwatch(), 61);
+        QCOMPARE(picker.surface(61), QString());
+    }
+    pointer.moveToSurface(QPointF(1, 140));
+    QCOMPARE(picker.window->SelectedSwatch(), 9);
+
+    // Released away from the palette: no click, tracking stays on.
+    pointer.moveToSurface(QPointF(300, 300));
+    pointer.release();
+    QVERIFY(picker.window->TrackingEnabled());
+    QCOMPARE(picker.cmdCopy->BackColor(), kButtonFace);
+}
+
+void MainWindowTest::clickFreezesAndReleasesTheSelection()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    Pointer &pointer = *picker.pointer;
+
+    pointer.moveToSurface(QPointF(20, 40));
+    pointer.click();
+    QVERIFY(!picker.window->TrackingEnabled());
+
+    pointer.moveToSurface(QPointF(100, 100));
+    pointer.moveToSurface(QPointF(5, 5));
+    QCOMPARE(picker.window->SelectedSwatch(), 12);
+    QCOMPARE(picker.surface(12), QString());
+
+    pointer.click();
+    QVERIFY(picker.window->TrackingEnabled());
+    QCOMPARE(picker.window->SelectedSwatch(), 12); // the click itself selects nothing
+    pointer.moveToSurface(QPointF(100, 100));
+    QCOMPARE(picker.window->SelectedSwatch(), 61);
+    QCOMPARE(picker.surface(61), QString());
+}
+
+void MainWindowTest::doubleClickTogglesOnce()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->moveToSurface(QPointF(70, 40));
+    picker.pointer->doubleClick();
+    QVERIFY(!picker.window->TrackingEnabled());
+    picker.pointer->doubleClick();
+    QVERIFY(picker.window->TrackingEnabled());
+}
+
+void MainWindowTest::clickWithoutMovementOnlyFreezes()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    // Press and release straight to the palette, with no move event before.
+    QTest::mouseClick(picker.pic, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QVERIFY(!picker.window->TrackingEnabled());
+    QCOMPARE(picker.window->SelectedSwatch(), kNoSwatch);
+    QCOMPARE(picker.surface(std::nullopt), QString());
+}
+
+void MainWindowTest::windowRepaintRemovesTheFrameButKeepsTheSelection()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->moveToSurface(QPointF(70, 40));
+    QCOMPARE(picker.surface(39), QString());
+
+    // Unmapped and mapped again: the window system exposes it anew.
+    picker.window->hide();
+    QTRY_VERIFY(!picker.window->windowHandle()->isExposed());
+    QCOMPARE(picker.surface(39), QString());
+    picker.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(picker.window.get()));
+    QTRY_COMPARE(picker.surface(std::nullopt), QString());
+    QCOMPARE(picker.window->SelectedSwatch(), 39);
+    QVERIFY(picker.window->TrackingEnabled());
+
+    picker.pointer->moveToCopy();
+    picker.pointer->click();
+    QCOMPARE(ClipboardText(), QStringLiteral("rgb<0,0.75,0.75>"));
+}
+
+void MainWindowTest::ownDrawingNeverRepaintsTheWindow()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->moveToSurface(QPointF(70, 40));
+
+    // The surface and the button repaint themselves, the button changes its
+    // look back and forth: the frame must survive all of it.
+    picker.pic->repaint();
+    picker.cmdCopy->SetBackColor(CopyHoverColor);
+    picker.cmdCopy->repaint();
+    picker.cmdCopy->SetBackColor(kButtonFace);
+    picker.window->update();
+    QTest::qWait(50);
+    QCOMPARE(picker.surface(39), QString());
+}
+
+void MainWindowTest::copyButtonLooksFollowThePointer()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    Pointer &pointer = *picker.pointer;
+    ColorButton &copy = *picker.cmdCopy;
+
+    pointer.moveToCopy();
+    QCOMPARE(copy.BackColor(), CopyHoverColor);
+    pointer.press(Qt::LeftButton);
+    QCOMPARE(copy.BackColor(), CopyPressedColor);
+    pointer.moveTo(QPointF(60, 160));
+    QCOMPARE(copy.BackColor(), CopyHoverColor);
+    pointer.release(Qt::LeftButton);
+    QCOMPARE(copy.BackColor(), CopyHoverColor);
+
+    // Only a move over the palette resets the hover look, tracking or not.
+    pointer.moveToSurface(QPointF(200, 300)); // held by nobody: not over the palette
+    pointer.moveToSurface(QPointF(60, 60));
+    QCOMPARE(copy.BackColor(), kButtonFace);
+    pointer.click();
+    pointer.moveToCopy();
+    QCOMPARE(copy.BackColor(), CopyHoverColor);
+    pointer.moveToSurface(QPointF(10, 10));
+    QCOMPARE(copy.BackColor(), kButtonFace);
+
+    // A press held on the button keeps its look while moves go to it; a move
+    // over the palette after a press elsewhere leaves Pressed alone.
+    pointer.moveToCopy();
+    pointer.press(Qt::RightButton);
+    QCOMPARE(copy.BackColor(), CopyPressedColor);
+    pointer.release(Qt::RightButton);
+    copy.SetBackColor(CopyPressedColor);
+    pointer.moveToSurface(QPointF(30, 30));
+    QCOMPARE(copy.BackColor(), CopyPressedColor);
+}
+
+void MainWindowTest::copyButtonColourShowsInEveryStyle()
+{
+    for (const QString &name : QStyleFactory::keys()) {
+        std::unique_ptr<QStyle> style(QStyleFactory::create(name));
+        ColorButton button(QStringLiteral("Copy"));
+        button.setStyle(style.get());
+        button.resize(133, 25);
+        for (const RgbColor color : {CopyHoverColor, CopyPressedColor}) {
+            button.SetBackColor(color);
+            const QImage look = button.grab().toImage();
+            // Away from the caption in the middle and from the frame.
+            const QPoint probe(8, look.height() / 2);
+            QVERIFY2(ColorAt(look, probe.x(), probe.y()) == color,
+                     qPrintable(name + QStringLiteral(": ") +
+                                Describe(ColorAt(look, probe.x(), probe.y()))));
+        }
+        button.SetBackColor(kButtonFace);
+        QCOMPARE(button.BackColor(), kButtonFace);
+    }
+}
+
+void MainWindowTest::copiesWithEveryMouseButton_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("left, cyan 6") << Qt::LeftButton << QPointF(70, 40)
+                                  << QStringLiteral("rgb<0,0.75,0.75>");
+    QTest::newRow("right, black grey")
+        << Qt::RightButton << QPointF(127, 143) << QStringLiteral("rgb 0");
+    QTest::newRow("middle, magenta 8")
+        << Qt::MiddleButton << QPointF(100, 10) << QStringLiteral("rgb<1,0,1>");
+}
+
+void MainWindowTest::copiesWithEveryMouseButton()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPointF, at);
+    QFETCH(QString, text);
+    Picker picker;
+    QVERIFY(picker.pointer);
+
+    picker.pointer->moveToSurface(at);
+    picker.pointer->moveToCopy();
+    picker.pointer->press(button);
+    QCOMPARE(ClipboardText(), QString::fromLatin1(kUntouched)); // the release copies
+    picker.pointer->release(button);
+    QCOMPARE(ClipboardText(), text);
+
+    // Again on every release, even with the same text.
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
+    picker.pointer->click(button);
+    QCOMPARE(ClipboardText(), text);
+}
+
+void MainWindowTest::copiesWhenReleasedOutsideTheWindow()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->moveToSurface(QPointF(20, 120));
+    picker.pointer->moveToCopy();
+    picker.pointer->press();
+    picker.pointer->moveTo(QPointF(400, 600));
+    QCOMPARE(picker.cmdCopy->BackColor(), CopyHoverColor);
+    picker.pointer->release();
+    QCOMPARE(ClipboardText(), QStringLiteral("rgb<0.125,0.0625,0>"));
+    QCOMPARE(picker.cmdCopy->BackColor(), CopyHoverColor);
+}
+
+void MainWindowTest::copyBeforeSelectingLeavesTheClipboard()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    // Reach the button around the palette, never crossing it.
+    picker.pointer->moveToCopy();
+    picker.pointer->press();
+    QCOMPARE(picker.cmdCopy->BackColor(), CopyPressedColor);
+    picker.pointer->release();
+    QCOMPARE(picker.cmdCopy->BackColor(), CopyHoverColor);
+    QCOMPARE(picker.window->SelectedSwatch(), kNoSwatch);
+    QCOMPARE(ClipboardText(), QString::fromLatin1(kUntouched));
+}
+
+void MainWindowTest::keysCopyNothing()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->moveToSurface(QPointF(70, 40));
+    QCOMPARE(picker.window->SelectedSwatch(), 39);
+
+    picker.cmdCopy->setFocus();
+    QTRY_VERIFY(picker.cmdCopy->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(picker.cmdCopy, key);
+    QTest::keyClick(picker.pic, Qt::Key_Space);
+    QTest::keyClick(picker.window.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ClipboardText(), QString::fromLatin1(kUntouched));
+    QCOMPARE(picker.window->SelectedSwatch(), 39);
+    QVERIFY(picker.window->TrackingEnabled());
+}
+
+void MainWindowTest::frozenSelectionIsWhatGetsCopied()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->moveToSurface(QPointF(20, 40));
+    picker.pointer->click();
+    for (const QPointF other : {QPointF(100, 10), QPointF(5, 140), QPointF(127, 70)})
+        picker.pointer->moveToSurface(other);
+    picker.pointer->moveToCopy();
+    picker.pointer->click();
+    QCOMPARE(ClipboardText(), QStringLiteral("rgb<0.75,0.375,0>"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

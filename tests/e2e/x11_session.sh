@@ -1,0 +1,105 @@
+# Shared by the end-to-end tests: a private Xvfb on a free display, a started
+# Swatchling, pointer and clipboard helpers, and the cleanup of every process
+# started here. Source it; it expects $SWATCHLING to name the executable.
+
+set -euo pipefail
+
+started_pids=()
+work_dir=$(mktemp -d)
+export XDG_RUNTIME_DIR="$work_dir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+cleanup() {
+    local pid
+    for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
+        pid=${started_pids[i]}
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${started_pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work_dir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a display number it picks itself, and waits until it answers.
+start_xvfb() {
+    local screen=${1:-1024x768x24}
+    shift || true
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work_dir/display" \
+        >"$work_dir/xvfb.log" 2>&1 &
+    started_pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$work_dir/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work_dir/display" ] || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work_dir/display")"
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "Xvfb on $DISPLAY does not answer"
+}
+
+# Starts Swatchling and sets window_x, window_y to the top-left corner of its
+# client area on the screen.
+start_swatchling() {
+    "$SWATCHLING" "$@" >"$work_dir/swatchling.log" 2>&1 &
+    swatchling_pid=$!
+    started_pids+=($swatchling_pid)
+    local window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no Swatchling window appeared: $(cat "$work_dir/swatchling.log")"
+    swatchling_window=$window
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    window_x=$X
+    window_y=$Y
+    window_width=$WIDTH
+    window_height=$HEIGHT
+}
+
+# Pointer to a palette surface position (inside the 2-pixel border).
+point_at_swatch() {
+    xdotool mousemove "$((window_x + 2 + $1))" "$((window_y + 2 + $2))"
+}
+
+point_at_copy() {
+    xdotool mousemove "$((window_x + 66))" "$((window_y + 160))"
+}
+
+clipboard() {
+    timeout 5 xclip -o -selection clipboard 2>/dev/null || echo "<no clipboard>"
+}
+
+# Puts a text on the clipboard from a helper that keeps serving it until
+# another program takes the clipboard over.
+set_clipboard() {
+    printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
+    started_pids+=($!)
+    for _ in $(seq 50); do
+        [ "$(clipboard)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "could not set the clipboard"
+}
+
+expect_clipboard() {
+    local expected=$1 what=$2 actual
+    # The copy happens on the release; give the event a moment to arrive.
+    for _ in $(seq 30); do
+        actual=$(clipboard)
+        [ "$actual" = "$expected" ] && { echo "ok: $what"; return 0; }
+        sleep 0.1
+    done
+    fail "$what: clipboard holds '$actual', expected '$expected'"
+}
