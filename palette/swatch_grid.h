@@ -26,6 +26,15 @@ inline constexpr SwatchNumber kLastSwatch = 72;
 
 enum class SwatchFamily : std::uint8_t { Red, Orange, Yellow, Green, Cyan, Blue, Magenta, Grey };
 
+// The families' names, as people read them, indexed by SwatchFamily.
+inline constexpr std::array<std::string_view, 8> kFamilyNames = {
+    "Red", "Orange", "Yellow", "Green", "Cyan", "Blue", "Magenta", "Grey"};
+
+constexpr std::string_view FamilyName(SwatchFamily family)
+{
+    return kFamilyNames[static_cast<std::size_t>(family)];
+}
+
 // 8 is full strength, 0 is black; row r of the grid holds level 8 - r.
 using ShadeLevel = std::uint8_t;
 

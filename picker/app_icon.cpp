@@ -1,15 +1,19 @@
 #include "app_icon.h"
 
-#include <QImage>
 #include <QPixmap>
 
 #include "icons/swatchling.xpm"
 
 namespace swatchling {
 
+QImage AppIconImage()
+{
+    return QImage(swatchling_xpm);
+}
+
 QIcon AppIcon()
 {
-    return QIcon(QPixmap::fromImage(QImage(swatchling_xpm)));
+    return QIcon(QPixmap::fromImage(AppIconImage()));
 }
 
 } // namespace swatchling

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 namespace swatchling {
 
 // A small palette card: 32 x 32 pixels in 16 colours.
+QImage AppIconImage();
 QIcon AppIcon();
 
 } // namespace swatchling

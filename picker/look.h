@@ -12,6 +12,14 @@ namespace swatchling {
 inline constexpr std::string_view kWindowCaption = "Swatchling";
 inline constexpr std::string_view kCopyCaption = "Copy";
 
+// What screen readers announce.
+inline constexpr std::string_view kWindowDescription =
+    "Palette of 72 colours; copies the selected one as a POV-Ray colour literal";
+inline constexpr std::string_view kPaletteName = "Palette";
+inline constexpr std::string_view kNothingSelected = "No swatch selected";
+inline constexpr std::string_view kCopyDescription =
+    "Puts the selected colour on the clipboard as a POV-Ray colour literal";
+
 inline constexpr int kClientWidth = 132;
 inline constexpr int kClientHeight = 172;
 

@@ -41,6 +41,13 @@ frmMain::frmMain(QWidget *parent)
     cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
     cmdCopy->setGeometry(kCopyLeft, kCopyTop, kCopyWidth, kCopyHeight);
     setTabOrder(pic, cmdCopy);
+
+    setAccessibleName(ToQString(kWindowCaption));
+    setAccessibleDescription(ToQString(kWindowDescription));
+    pic->setAccessibleName(ToQString(kPaletteName));
+    pic->setAccessibleDescription(ToQString(kNothingSelected));
+    cmdCopy->setAccessibleName(ToQString(kCopyCaption));
+    cmdCopy->setAccessibleDescription(ToQString(kCopyDescription));
     pic->setFocus();
 
     connect(pic, &DrawingSurface::mouseMoved, this, &frmMain::pic_MouseMove);
@@ -99,7 +106,22 @@ void frmMain::pic_MouseMove(QPointF position)
         return;
     DrawPalette(*pic);
     DrawHighlight(*pic, *swatch);
-    selectedSwatch_ = *swatch;
+    if (std::exchange(selectedSwatch_, *swatch) != *swatch)
+        DescribeSelection();
+}
+
+// For screen readers: "Cyan, level 6: rgb<0,0.75,0.75>". Only on a change of
+// swatch, not on every move.
+void frmMain::DescribeSelection()
+{
+    const auto cell = SwatchNumberOf(selectedSwatch_);
+    if (!cell)
+        return;
+    const Swatch &swatch = SwatchOf(*cell);
+    pic->setAccessibleDescription(QStringLiteral("%1, level %2: %3")
+                                      .arg(ToQString(FamilyName(swatch.family)))
+                                      .arg(swatch.level)
+                                      .arg(ToQString(swatch.copyText)));
 }
 
 void frmMain::pic_Click()

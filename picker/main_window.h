@@ -39,6 +39,7 @@ private:
     void cmdCopy_MouseUp();
     void ResetCopyHover();
     void CopySelection();
+    void DescribeSelection();
 
     DrawingSurface *pic;
     ColorButton *cmdCopy;

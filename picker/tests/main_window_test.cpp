@@ -6,6 +6,7 @@
 #include "palette_drawing.h"
 #include "test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScreen>
@@ -74,6 +75,7 @@ private slots:
     void copyBeforeSelectingLeavesTheClipboard();
     void keysCopyNothing();
     void frozenSelectionIsWhatGetsCopied();
+    void screenReadersGetNamesAndTheSelection();
 };
 
 void MainWindowTest::opensAsAFixedWindowWithNothingSelected()
@@ -443,6 +445,40 @@ void MainWindowTest::frozenSelectionIsWhatGetsCopied()
     picker.pointer->moveToCopy();
     picker.pointer->click();
     QCOMPARE(ClipboardText(), QStringLiteral("rgb<0.75,0.375,0>"));
+}
+
+void MainWindowTest::screenReadersGetNamesAndTheSelection()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    const auto text = [](QWidget *widget, QAccessible::Text which) {
+        QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(which) : QStringLiteral("<not accessible>");
+    };
+
+    QCOMPARE(text(picker.window.get(), QAccessible::Name), QStringLiteral("Swatchling"));
+    QVERIFY(!text(picker.window.get(), QAccessible::Description).isEmpty());
+    QCOMPARE(text(picker.pic, QAccessible::Name), QStringLiteral("Palette"));
+    QCOMPARE(text(picker.pic, QAccessible::Description), QStringLiteral("No swatch selected"));
+    QCOMPARE(text(picker.cmdCopy, QAccessible::Name), QStringLiteral("Copy"));
+    QVERIFY(!text(picker.cmdCopy, QAccessible::Description).isEmpty());
+
+    picker.pointer->moveToSurface(QPointF(70, 40));
+    QCOMPARE(text(picker.pic, QAccessible::Description),
+             QStringLiteral("Cyan, level 6: rgb<0,0.75,0.75>"));
+    picker.pointer->moveToSurface(QPointF(127, 143));
+    QCOMPARE(text(picker.pic, QAccessible::Description), QStringLiteral("Grey, level 0: rgb 0"));
+
+    // Frozen, the description stays with the selection.
+    picker.pointer->moveToSurface(QPointF(20, 24));
+    picker.pointer->click();
+    picker.pointer->moveToSurface(QPointF(100, 100));
+    QCOMPARE(text(picker.pic, QAccessible::Description),
+             QStringLiteral("Orange, level 7: rgb<0.875,0.4375,0>"));
+
+    // Nothing visible changes: the caption is still the window's title.
+    QCOMPARE(picker.window->windowTitle(), QStringLiteral("Swatchling"));
+    QCOMPARE(picker.cmdCopy->text(), QStringLiteral("Copy"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -11,8 +11,11 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 cleanup() {
     local pid
+    # Newest first; a helper started in a session of its own goes with its
+    # whole process group.
     for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
         pid=${started_pids[i]}
+        kill -- "-$pid" 2>/dev/null || true
         kill "$pid" 2>/dev/null || true
     done
     for pid in "${started_pids[@]}"; do
@@ -66,6 +69,25 @@ start_swatchling() {
     window_y=$Y
     window_width=$WIDTH
     window_height=$HEIGHT
+}
+
+# Waits up to about ten seconds for a command to succeed.
+wait_for() {
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits for a process started here to end by itself, up to $2 seconds.
+wait_for_exit() {
+    local pid=$1 seconds=$2
+    for _ in $(seq "$((seconds * 20))"); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    return 1
 }
 
 # Pointer to a palette surface position (inside the 2-pixel border).

@@ -1,0 +1,114 @@
+#include "startup.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace swatchling {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+bool holding = false;
+QList<HeldMessage> held;
+
+bool Mentions(const char *phrase)
+{
+    for (const HeldMessage &message : held)
+        if (message.text.contains(QLatin1String(phrase), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+[[noreturn]] void GiveUp()
+{
+    const bool anyDisplay =
+        qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    const bool noPlugin = Mentions("could not find the qt platform plugin");
+    if (noPlugin)
+        std::fputs("swatchling: no Qt display platform could be loaded: install the package "
+                   "qt6-qpa-plugins (X11) or qt6-wayland (Wayland)\n",
+                   stderr);
+    else if (!anyDisplay)
+        std::fputs("swatchling: no display to open the window on: start it from a desktop "
+                   "session, or set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)\n",
+                   stderr);
+    else
+        std::fprintf(stderr,
+                     "swatchling: cannot connect to the display '%s': check that its server "
+                     "is running and that DISPLAY or WAYLAND_DISPLAY names it\n",
+                     qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+                             !qEnvironmentVariableIsSet("DISPLAY")
+                         ? qgetenv("WAYLAND_DISPLAY").constData()
+                         : qgetenv("DISPLAY").constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg && holding)
+        GiveUp();
+    if (holding) {
+        held.append({type, QByteArray(context.category), text});
+        return;
+    }
+    previousHandler(type, context, text);
+}
+
+} // namespace
+
+void PreferNativePlatform(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return;
+    // A Wayland socket is found through XDG_RUNTIME_DIR unless named by a
+    // full path; without either, trying Wayland would only print errors.
+    const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+    const bool reachable = socket.startsWith('/') || qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const bool waylandSession =
+        !socket.isEmpty() || qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+    if (waylandSession)
+        qputenv("QT_QPA_PLATFORM",
+                reachable ? QByteArrayLiteral("wayland;xcb") : QByteArrayLiteral("xcb"));
+}
+
+StartupGuard::StartupGuard()
+{
+    holding = true;
+    previousHandler = qInstallMessageHandler(HoldingHandler);
+}
+
+StartupGuard::~StartupGuard()
+{
+    Dismiss();
+}
+
+void StartupGuard::Dismiss()
+{
+    if (!holding)
+        return;
+    holding = false;
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage &message : std::exchange(held, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        previousHandler(message.type, context, message.text);
+    }
+}
+
+} // namespace swatchling

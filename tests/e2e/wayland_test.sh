@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Under a Wayland compositor Swatchling runs as a native Wayland client: its
+# window, titled "Swatchling" and named by the application id, reaches the
+# compositor and is drawn there. Weston's headless backend stands in for the
+# desktop; its protocol log is the compositor's own account.
+set -euo pipefail
+SWATCHLING=${1:?usage: wayland_test.sh path/to/swatchling}
+APP_ID=org.swatchling.Swatchling
+
+work_dir=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work_dir"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+export XDG_RUNTIME_DIR="$work_dir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=swatchling-test-$$
+
+weston --backend=headless-backend.so --use-pixman --width=640 --height=480 \
+    --socket="$socket" --idle-time=0 --debug --logger-scopes=log,proto \
+    --log="$work_dir/weston.log" >"$work_dir/weston.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    sleep 0.1
+done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(cat "$work_dir/weston.out")"
+
+# A session as a Wayland desktop sets it up; no platform is forced.
+env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
+    "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
+pids+=($!)
+
+title_seen() { grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/weston.log"; }
+for _ in $(seq 100); do
+    title_seen && break
+    sleep 0.1
+done
+title_seen || fail "the compositor never got a window titled Swatchling: $(cat "$work_dir/swatchling.log")"
+grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$APP_ID\")" "$work_dir/weston.log" ||
+    fail "the window does not carry the application id $APP_ID"
+echo "ok: the compositor has the window \"Swatchling\", application id $APP_ID"
+
+# What the compositor shows: the palette's own colours must be on its output.
+screenshot_has_palette() {
+    rm -f "$work_dir"/wayland-screenshot-*.png
+    (cd "$work_dir" && WAYLAND_DISPLAY="$socket" weston-screenshooter >/dev/null 2>&1) || return 1
+    local shot colours
+    shot=$(ls "$work_dir"/wayland-screenshot-*.png 2>/dev/null | head -n1)
+    [ -n "$shot" ] || return 1
+    colours=$(convert "$shot" -format %c histogram:info:- 2>/dev/null)
+    grep -q -i '#FF0000' <<<"$colours" && grep -q -i '#00C0C0' <<<"$colours" &&
+        grep -q -i '#E07000' <<<"$colours"
+}
+for _ in $(seq 50); do
+    screenshot_has_palette && break
+    sleep 0.2
+done
+screenshot_has_palette || fail "the compositor's output does not show the palette"
+echo "ok: the compositor's output shows the palette"
+echo "wayland: all checks passed"
