@@ -40,6 +40,7 @@ test_packages=(
     dpkg-dev
     file
     imagemagick
+    librsvg2-bin
 )
 
 usage() {

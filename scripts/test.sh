@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Swatchling and runs every test: the plain
-# debug build, then the same tests under the address and undefined-behaviour
-# sanitizers.
+# Installs what is missing, builds Swatchling and runs every test: all of
+# them on the debug build, then the unit and widget tests again under the
+# address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,5 +11,5 @@ for preset in debug asan; do
     echo "== $preset build and tests"
     cmake --preset "$preset"
     cmake --build --preset "$preset"
-    ctest --preset "$preset"
+    ctest --preset "$preset" --parallel "$(nproc)"
 done

@@ -90,13 +90,23 @@ wait_for_exit() {
     return 1
 }
 
+# Device pixels per window pixel, as QT_SCALE_FACTOR sets it; whole numbers.
+scale=${scale:-1}
+
 # Pointer to a palette surface position (inside the 2-pixel border).
 point_at_swatch() {
-    xdotool mousemove "$((window_x + 2 + $1))" "$((window_y + 2 + $2))"
+    xdotool mousemove "$((window_x + scale * (2 + $1)))" "$((window_y + scale * (2 + $2)))"
 }
 
 point_at_copy() {
-    xdotool mousemove "$((window_x + 66))" "$((window_y + 160))"
+    xdotool mousemove "$((window_x + scale * 66))" "$((window_y + scale * 160))"
+}
+
+# The colours of a row of screen pixels, one "r,g,b" a line.
+screen_row() {
+    local x=$1 y=$2 width=$3
+    import -window root -crop "${width}x1+$x+$y" -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
 clipboard() {

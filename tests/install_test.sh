@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# cmake --install puts every file a desktop needs in its place, and the
+# desktop's own validators accept them.
+set -euo pipefail
+BUILD_DIR=${1:?usage: install_test.sh BUILD_DIR}
+APP_ID=org.swatchling.Swatchling
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
+
+for file in \
+    bin/swatchling \
+    "share/applications/$APP_ID.desktop" \
+    "share/metainfo/$APP_ID.metainfo.xml" \
+    "share/icons/hicolor/32x32/apps/$APP_ID.png" \
+    "share/icons/hicolor/scalable/apps/$APP_ID.svg" \
+    share/doc/swatchling/copyright; do
+    [ -s "$prefix/$file" ] || fail "not installed: $file"
+done
+[ -x "$prefix/bin/swatchling" ] || fail "bin/swatchling is not executable"
+echo "ok: every file installed"
+
+desktop-file-validate "$prefix/share/applications/$APP_ID.desktop" ||
+    fail "desktop-file-validate rejects the menu entry"
+grep -qx "Icon=$APP_ID" "$prefix/share/applications/$APP_ID.desktop" ||
+    fail "the menu entry does not name the icon by the application id"
+grep -qx "Exec=swatchling" "$prefix/share/applications/$APP_ID.desktop" ||
+    fail "the menu entry does not start swatchling"
+echo "ok: desktop-file-validate"
+
+appstreamcli validate --no-net "$prefix/share/metainfo/$APP_ID.metainfo.xml" ||
+    fail "appstreamcli rejects the metainfo"
+grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" \
+    "$prefix/share/metainfo/$APP_ID.metainfo.xml" || fail "the metainfo does not launch the menu entry"
+echo "ok: appstreamcli validate"
+
+identify -format '%w x %h, %k colours' "$prefix/share/icons/hicolor/32x32/apps/$APP_ID.png" \
+    >"$prefix/icon-info"
+info=$(cat "$prefix/icon-info")
+[[ "$info" == "32 x 32, "* ]] || fail "the 32-pixel icon is $info"
+colours=${info#*, }
+colours=${colours% colours}
+[ "$colours" -le 16 ] || fail "the 32-pixel icon has $colours colours, more than 16"
+# The scalable icon draws the same card: at 256 pixels its red swatch is
+# where the 32-pixel icon has it, eight times further in.
+rsvg-convert -w 256 -h 256 "$prefix/share/icons/hicolor/scalable/apps/$APP_ID.svg" \
+    -o "$prefix/icon-256.png" || fail "the scalable icon does not render"
+for size in 32 256; do
+    [ "$size" = 32 ] && file="$prefix/share/icons/hicolor/32x32/apps/$APP_ID.png" || file="$prefix/icon-256.png"
+    at=$((5 * size / 32))
+    pixel=$(convert "$file" -crop "1x1+$at+$at" -format '%[hex:p{0,0}]' info:-)
+    [[ "$pixel" == FF0000* ]] || fail "the $size-pixel icon shows #$pixel where its red swatch belongs"
+done
+echo "ok: icons ($info)"
+echo "install: all checks passed"
