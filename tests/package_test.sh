@@ -26,7 +26,7 @@ SWATCHLING="$work_dir/root/usr/bin/swatchling"
     fail "the package lacks the menu entry"
 start_xvfb
 start_swatchling
-point_at_swatch 70 40
+select_swatch 70 40
 point_at_copy
 xdotool click 1
 expect_clipboard "rgb<0,0.75,0.75>" "the packaged swatchling starts and copies"

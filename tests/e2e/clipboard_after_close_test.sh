@@ -13,7 +13,7 @@ manager_gone() { [ "$("$PROBE" owner CLIPBOARD_MANAGER)" = 0 ]; }
 # checks that the program ends at once.
 copy_then_close() {
     start_swatchling
-    point_at_swatch "$1" "$2"
+    select_swatch "$1" "$2"
     point_at_copy
     xdotool click 1
     expect_clipboard "$3" "copied before closing"

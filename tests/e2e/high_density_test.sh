@@ -24,8 +24,7 @@ echo "ok: neighbouring swatches are sharp at ratio 2"
 
 # Hover the cyan swatch at (70, 40): its left edge line x = 64 gets a white
 # frame 2 pixels wide, 4 device pixels, from x = 63 to 64 in surface pixels.
-point_at_swatch 70 40
-sleep 0.3
+select_swatch 70 40
 row=$(screen_row "$(surface_x 61)" "$(surface_y 40)" 10)
 expected=$( (printf '0,192,0\n%.0s' 1 2 3 4; printf '255,255,255\n%.0s' 1 2 3 4; printf '0,192,192\n%.0s' 1 2) )
 [ "$row" = "$expected" ] || fail "the frame at ratio 2 is not 4 device pixels: $(uniq -c <<<"$row" | tr '\n' ' ')"

@@ -98,6 +98,41 @@ point_at_swatch() {
     xdotool mousemove "$((window_x + scale * (2 + $1)))" "$((window_y + scale * (2 + $2)))"
 }
 
+# The colour of one screen pixel as "r,g,b".
+screen_pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- |
+        sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+# Points at a swatch and waits until its white frame is on the screen. The X
+# server may hand several motions over at once and Qt then acts on the last
+# one only, so a move straight on to the Copy button could overtake this one.
+select_swatch() {
+    local sx=$1 sy=$2 column row left_x left_y top_x top_y
+    column=$(((sx == 0 ? 1 : sx) - 1))
+    column=$((column / 16))
+    row=$(((sy == 0 ? 1 : sy) - 1))
+    row=$((row / 16))
+    # The middle of the swatch's left edge line and of its top edge line: each
+    # is shared with one neighbour's frame, the two together with no other.
+    left_x=$((window_x + scale * (2 + 16 * column)))
+    left_y=$((window_y + scale * (2 + 16 * row + 8)))
+    top_x=$((window_x + scale * (2 + 16 * column + 8)))
+    top_y=$((window_y + scale * (2 + 16 * row)))
+    point_at_swatch "$sx" "$sy"
+    for _ in $(seq 100); do
+        [ "$(screen_pixel "$left_x" "$left_y")" = "255,255,255" ] &&
+            [ "$(screen_pixel "$top_x" "$top_y")" = "255,255,255" ] && return 0
+        sleep 0.05
+    done
+    fail "no frame appeared on the swatch at ($sx, $sy)"
+}
+
+# Lets the program catch up with the pointer where nothing visible changes.
+settle() {
+    sleep 0.2
+}
+
 point_at_copy() {
     xdotool mousemove "$((window_x + scale * 66))" "$((window_y + scale * 160))"
 }

@@ -18,7 +18,7 @@ expect_clipboard "left alone" "Copy before any selection changes nothing"
 
 # Swatches across the grid, each copied with a plain click on Copy.
 check_swatch() {
-    point_at_swatch "$1" "$2"
+    select_swatch "$1" "$2"
     point_at_copy
     xdotool click 1
     expect_clipboard "$3" "swatch at ($1, $2)"
@@ -34,24 +34,27 @@ check_swatch 60 100 "rgb<0,0.25,0>"
 check_swatch 120 70 "rgb 0.5"
 
 # Freeze on a swatch, wander over others, copy: the frozen one is copied.
-point_at_swatch 20 40
+select_swatch 20 40
 xdotool click 1
 point_at_swatch 100 100
+settle
 point_at_swatch 5 130
+settle
 point_at_copy
 xdotool click 1
 expect_clipboard "rgb<0.75,0.375,0>" "frozen selection"
 
 # Release the freeze; the selection follows again.
 point_at_swatch 40 40
+settle
 xdotool click 1
-point_at_swatch 90 60
+select_swatch 90 60
 point_at_copy
 xdotool click 1
 expect_clipboard "rgb<0,0,0.625>" "selection follows again after a second click"
 
 # Right button, pressed on Copy and released outside the window.
-point_at_swatch 40 8
+select_swatch 40 8
 point_at_copy
 xdotool mousedown 3
 xdotool mousemove "$((window_x + 400))" "$((window_y + 300))"
