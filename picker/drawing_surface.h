@@ -49,13 +49,19 @@ protected:
 private:
     QPointF surfacePosition(const QMouseEvent &event) const;
     bool matchImageToScreen();
+    int toDevice(int surfacePixel) const;
     QRect deviceSpan(int fromX, int toX, int fromY, int toY) const;
     void fillDeviceRect(QRect rect, RgbColor color);
+    void requestRepaint(QRect deviceRect);
 
     QImage image_;
+    // Read on every box, so kept at hand rather than asked of the image.
+    QSize imageSize_;
+    qsizetype stride_ = 0;
+    int wholeRatio_ = 1; // the device pixel ratio when whole, else 0
     int drawWidth_ = 1;
     bool clickArmed_ = false;
-    QRect pendingRepaint_; // widget coordinates already asked to repaint
+    QRect pendingRepaint_; // image pixels already asked to be repainted
 };
 
 } // namespace swatchling

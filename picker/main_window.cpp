@@ -29,7 +29,8 @@ frmMain::frmMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      pic(new DrawingSurface(this)), cmdCopy(new ColorButton(ToQString(kCopyCaption), this))
+      pic(new DrawingSurface(this)), cmdCopy(new ColorButton(ToQString(kCopyCaption), this)),
+      swatchDescriptions_(SwatchDescriptions())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ToQString(kWindowCaption));
@@ -110,18 +111,28 @@ void frmMain::pic_MouseMove(QPointF position)
         DescribeSelection();
 }
 
-// For screen readers: "Cyan, level 6: rgb<0,0.75,0.75>". Only on a change of
-// swatch, not on every move.
+// For screen readers, on a change of swatch only; the texts are made once,
+// so that a pointer move never formats or allocates.
 void frmMain::DescribeSelection()
 {
-    const auto cell = SwatchNumberOf(selectedSwatch_);
-    if (!cell)
-        return;
-    const Swatch &swatch = SwatchOf(*cell);
-    pic->setAccessibleDescription(QStringLiteral("%1, level %2: %3")
-                                      .arg(ToQString(FamilyName(swatch.family)))
-                                      .arg(swatch.level)
-                                      .arg(ToQString(swatch.copyText)));
+    if (IsSwatchNumber(selectedSwatch_))
+        pic->setAccessibleDescription(
+            swatchDescriptions_[static_cast<std::size_t>(selectedSwatch_ - kFirstSwatch)]);
+}
+
+// "Cyan, level 6: rgb<0,0.75,0.75>"
+std::array<QString, kLastSwatch> frmMain::SwatchDescriptions()
+{
+    std::array<QString, kLastSwatch> descriptions;
+    for (SwatchNumber n = kFirstSwatch; n <= kLastSwatch; ++n) {
+        const Swatch &swatch = SwatchOf(*SwatchNumberOf(n));
+        descriptions[static_cast<std::size_t>(n - kFirstSwatch)] =
+            QStringLiteral("%1, level %2: %3")
+                .arg(ToQString(FamilyName(swatch.family)))
+                .arg(swatch.level)
+                .arg(ToQString(swatch.copyText));
+    }
+    return descriptions;
 }
 
 void frmMain::pic_Click()

@@ -4,7 +4,10 @@
 
 #include "swatch_grid.h"
 
+#include <array>
+
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 
 namespace swatchling {
@@ -40,12 +43,14 @@ private:
     void ResetCopyHover();
     void CopySelection();
     void DescribeSelection();
+    static std::array<QString, kLastSwatch> SwatchDescriptions();
 
     DrawingSurface *pic;
     ColorButton *cmdCopy;
     bool trackingEnabled_ = false;
     SwatchNumber selectedSwatch_ = kNoSwatch;
     bool shownBefore_ = false;
+    const std::array<QString, kLastSwatch> swatchDescriptions_;
 };
 
 } // namespace swatchling

@@ -1,0 +1,93 @@
+// One pointer step in process: the hit test alone, a whole palette move on
+// the real window, and for scale a plain fill of an image of the same size
+// and format as the palette's.
+#include "drawing_surface.h"
+#include "hit_test.h"
+#include "look.h"
+#include "main_window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointingDevice>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+using namespace swatchling;
+
+namespace {
+
+// Swatch centres and a few points off the grid, visited in turn.
+std::array<QPointF, 80> SweepPoints()
+{
+    std::array<QPointF, 80> points{};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto n = static_cast<int>(i % 72);
+        points[i] = i < 72 ? QPointF(16 * (n / 9) + 8.25, 16 * (n % 9) + 7.5)
+                           : QPointF(-3.0 - static_cast<double>(i), 150.0 + static_cast<double>(i));
+    }
+    return points;
+}
+
+void BM_SwatchAt(benchmark::State &state)
+{
+    const auto points = SweepPoints();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QPointF &p = points[i++ % points.size()];
+        benchmark::DoNotOptimize(SwatchAt(static_cast<float>(p.x()), static_cast<float>(p.y())));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SwatchAt);
+
+// A move event as the window system delivers it to the palette, through Qt's
+// own dispatch: the hover reset, the hit test, 72 boxes and the frame.
+void BM_PalettePointerStep(benchmark::State &state)
+{
+    frmMain window;
+    window.show();
+    QCoreApplication::processEvents();
+    auto *const pic = window.findChild<DrawingSurface *>(QStringLiteral("pic"));
+    const auto points = SweepPoints();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QPointF local = points[i++ % 72] + QPointF(kPaletteBorderWidth, kPaletteBorderWidth);
+        QMouseEvent move(QEvent::MouseMove, local, pic->mapTo(&window, local),
+                         pic->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier,
+                         QPointingDevice::primaryPointingDevice());
+        QCoreApplication::sendEvent(pic, &move);
+    }
+    if (window.SelectedSwatch() == kNoSwatch)
+        state.SkipWithError("the moves selected nothing");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PalettePointerStep);
+
+void BM_FillSameImage(benchmark::State &state)
+{
+    QImage image(kGridWidth, kGridHeight, QImage::Format_RGB32);
+    QRgb colour = 0xff102030;
+    for (auto _ : state) {
+        image.fill(colour);
+        colour ^= 0x00010101;
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FillSameImage);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
