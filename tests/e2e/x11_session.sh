@@ -34,7 +34,7 @@ fail() {
 start_xvfb() {
     local screen=${1:-1024x768x24}
     shift || true
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work_dir/display" \
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$work_dir/display" \
         >"$work_dir/xvfb.log" 2>&1 &
     started_pids+=($!)
     for _ in $(seq 100); do

@@ -1,0 +1,434 @@
+// Measures programs on an X server from the outside, through the server:
+//
+//   x11_bench startup ROUNDS PROGRAM_A -- PROGRAM_B
+//       starts A and B in turn, ROUNDS times each, and times from the start
+//       to the map of the window and to the end of its first burst of
+//       drawing (DAMAGE); reads the peak resident memory and the CPU time
+//       used by then. Medians and the ratio A / B.
+//   x11_bench pointer MOVES PROGRAM_A -- PROGRAM_B
+//       starts each program, then moves the pointer with XTest between
+//       swatch centres and times each move until the server reports drawing
+//       inside the palette. Median, 90th and 99th percentiles, and A / B.
+//   x11_bench idle SECONDS PROGRAM
+//       starts the program, lets it settle, then counts the CPU time and
+//       the wake-ups of all its threads over SECONDS untouched.
+//
+// Each PROGRAM is a command line; the window measured is the first mapped
+// top-level window at least 100 pixels wide.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+[[noreturn]] void Die(const std::string &message)
+{
+    std::fprintf(stderr, "x11_bench: %s\n", message.c_str());
+    std::exit(1);
+}
+
+struct Server {
+    Display *display = nullptr;
+    int damageEvent = 0;
+    Window root = 0;
+
+    Server()
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            Die("cannot open the display");
+        int damageError = 0;
+        if (!XDamageQueryExtension(display, &damageEvent, &damageError))
+            Die("the X server has no DAMAGE extension");
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+            Die("the X server has no XTEST extension");
+        root = DefaultRootWindow(display);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        XSync(display, False);
+    }
+    ~Server() { XCloseDisplay(display); }
+
+    // The next event, or none once the timeout has passed.
+    std::optional<XEvent> next(double timeoutMs)
+    {
+        const auto deadline = Clock::now() + std::chrono::duration<double, std::milli>(timeoutMs);
+        while (!XPending(display)) {
+            const double left =
+                std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return std::nullopt;
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            poll(&fd, 1, std::max(1, static_cast<int>(left)));
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        return event;
+    }
+};
+
+struct Child {
+    pid_t pid = 0;
+
+    explicit Child(const std::vector<std::string> &command)
+    {
+        std::vector<char *> argv;
+        for (const std::string &word : command)
+            argv.push_back(const_cast<char *>(word.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            Die("cannot start " + command[0]);
+    }
+    ~Child()
+    {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+};
+
+std::vector<std::string> Tasks(pid_t pid)
+{
+    std::vector<std::string> tasks;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *entry = readdir(d))
+            if (entry->d_name[0] != '.')
+                tasks.push_back(dir + "/" + entry->d_name);
+        closedir(d);
+    }
+    return tasks;
+}
+
+// CPU time of all threads, in milliseconds, from the scheduler's own count.
+double CpuMs(pid_t pid)
+{
+    double total = 0;
+    for (const std::string &task : Tasks(pid)) {
+        std::ifstream in(task + "/schedstat");
+        double ns = 0;
+        in >> ns;
+        total += ns / 1e6;
+    }
+    return total;
+}
+
+long StatusField(const std::string &path, const std::string &field)
+{
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + field.size());
+    return -1;
+}
+
+long PeakResidentKiB(pid_t pid)
+{
+    return StatusField("/proc/" + std::to_string(pid) + "/status", "VmHWM:");
+}
+
+// Context switches of all threads: each one is the thread going to sleep or
+// being woken.
+long Switches(pid_t pid)
+{
+    long total = 0;
+    for (const std::string &task : Tasks(pid))
+        total += StatusField(task + "/status", "voluntary_ctxt_switches:") +
+                 StatusField(task + "/status", "nonvoluntary_ctxt_switches:");
+    return total;
+}
+
+struct Window_ {
+    Window id = 0;
+    Damage damage = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Waits for the program's main window: created, then mapped. Damage is
+// tracked from its creation, so no drawing escapes.
+struct Launch {
+    double mappedMs = 0;
+    double paintedMs = 0;
+    Window_ window;
+};
+
+Launch WaitForPaintedWindow(Server &server, Clock::time_point start)
+{
+    Launch launch;
+    std::vector<Window_> candidates;
+    std::optional<double> firstDamage;
+    double lastDamage = 0;
+    constexpr double kQuietMs = 100; // a burst ends after this long without drawing
+    constexpr double kGiveUpMs = 20000;
+    while (true) {
+        const double wait = firstDamage ? kQuietMs : kGiveUpMs;
+        const auto event = server.next(wait);
+        if (!event) {
+            if (firstDamage)
+                break;
+            Die("no window was painted");
+        }
+        if (event->type == CreateNotify && event->xcreatewindow.width >= 100) {
+            Window_ w{event->xcreatewindow.window, 0, event->xcreatewindow.width,
+                      event->xcreatewindow.height};
+            w.damage = XDamageCreate(server.display, w.id, XDamageReportRawRectangles);
+            candidates.push_back(w);
+        } else if (event->type == MapNotify && !launch.window.id) {
+            for (const Window_ &w : candidates)
+                if (w.id == event->xmap.window) {
+                    launch.window = w;
+                    launch.mappedMs = MillisecondsSince(start);
+                }
+        } else if (event->type == ConfigureNotify && event->xconfigure.window == launch.window.id) {
+            launch.window.width = event->xconfigure.width;
+            launch.window.height = event->xconfigure.height;
+        } else if (event->type == server.damageEvent + XDamageNotify) {
+            const auto &damage = *reinterpret_cast<const XDamageNotifyEvent *>(&*event);
+            if (launch.window.id && damage.drawable == launch.window.id) {
+                lastDamage = MillisecondsSince(start);
+                if (!firstDamage)
+                    firstDamage = lastDamage;
+            }
+        }
+    }
+    launch.paintedMs = lastDamage;
+    for (const Window_ &w : candidates)
+        if (w.id != launch.window.id)
+            XDamageDestroy(server.display, w.damage);
+    return launch;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto index =
+        static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+struct Programs {
+    std::vector<std::string> a;
+    std::vector<std::string> b;
+};
+
+Programs SplitPrograms(int argc, char *argv[], int from)
+{
+    Programs programs;
+    bool second = false;
+    for (int i = from; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0 && !second) {
+            second = true;
+            continue;
+        }
+        (second ? programs.b : programs.a).push_back(argv[i]);
+    }
+    if (programs.a.empty())
+        Die("no program given");
+    return programs;
+}
+
+std::string Name(const std::vector<std::string> &command)
+{
+    const std::string &path = command[0];
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int Startup(int rounds, const Programs &programs)
+{
+    struct Figures {
+        std::vector<double> mapped, painted, cpu, peak;
+    };
+    Figures figures[2];
+    const std::vector<std::string> *commands[2] = {&programs.a, &programs.b};
+    const int count = programs.b.empty() ? 1 : 2;
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < count; ++which) {
+            // Alternate which goes first, so neither always follows the other.
+            const int k = (round % 2 == 0) ? which : count - 1 - which;
+            Server server;
+            const auto start = Clock::now();
+            Child child(*commands[k]);
+            const Launch launch = WaitForPaintedWindow(server, start);
+            figures[k].mapped.push_back(launch.mappedMs);
+            figures[k].painted.push_back(launch.paintedMs);
+            figures[k].cpu.push_back(CpuMs(child.pid));
+            figures[k].peak.push_back(static_cast<double>(PeakResidentKiB(child.pid)));
+        }
+    }
+    std::printf("startup over %d rounds, medians:\n", rounds);
+    std::printf("  %-24s %10s %12s %10s %12s\n", "program", "mapped ms", "painted ms", "CPU ms",
+                "peak KiB");
+    for (int k = 0; k < count; ++k)
+        std::printf("  %-24s %10.1f %12.1f %10.1f %12.0f\n", Name(*commands[k]).c_str(),
+                    Median(figures[k].mapped), Median(figures[k].painted), Median(figures[k].cpu),
+                    Median(figures[k].peak));
+    if (count == 2) {
+        // The ratio of each pair, then their median: rounds run interleaved, so
+        // a pair shares the machine's state of the moment.
+        const auto pairRatio = [&](const std::vector<double> Figures::*field) {
+            std::vector<double> ratios;
+            for (int i = 0; i < rounds; ++i)
+                ratios.push_back((figures[0].*field)[static_cast<std::size_t>(i)] /
+                                 (figures[1].*field)[static_cast<std::size_t>(i)]);
+            return Median(ratios);
+        };
+        std::printf("  ratio %s / %s, median of pairs: mapped %.3f, painted %.3f, CPU %.3f, peak "
+                    "memory %.3f\n",
+                    Name(programs.a).c_str(), Name(programs.b).c_str(), pairRatio(&Figures::mapped),
+                    pairRatio(&Figures::painted), pairRatio(&Figures::cpu),
+                    pairRatio(&Figures::peak));
+    }
+    return 0;
+}
+
+// Swatch centres in window coordinates, the palette surface starting 2
+// pixels in; every move goes to a different swatch.
+std::vector<std::pair<int, int>> SwatchCentres()
+{
+    std::vector<std::pair<int, int>> centres;
+    for (int n = 0; n < 72; ++n)
+        centres.emplace_back(2 + 16 * (n / 9) + 8, 2 + 16 * (n % 9) + 8);
+    return centres;
+}
+
+std::vector<double> PointerLatencies(int moves, const std::vector<std::string> &command)
+{
+    Server server;
+    const auto start = Clock::now();
+    Child child(command);
+    const Launch launch = WaitForPaintedWindow(server, start);
+    int originX = 0, originY = 0;
+    Window unused;
+    XTranslateCoordinates(server.display, launch.window.id, server.root, 0, 0, &originX, &originY,
+                          &unused);
+
+    const auto centres = SwatchCentres();
+    std::vector<double> latencies;
+    constexpr double kTimeoutMs = 1000;
+    for (int i = 0; i < moves + 20; ++i) {
+        // A stride of 37 visits every swatch, each move to a new one.
+        const auto [x, y] = centres[static_cast<std::size_t>((i * 37) % 72)];
+        const auto moved = Clock::now();
+        XTestFakeMotionEvent(server.display, -1, originX + x, originY + y, CurrentTime);
+        XFlush(server.display);
+        std::optional<double> latency;
+        while (!latency) {
+            const auto event = server.next(kTimeoutMs);
+            if (!event)
+                Die(Name(command) + " drew nothing within a second of a pointer move");
+            if (event->type != server.damageEvent + XDamageNotify)
+                continue;
+            const auto &damage = *reinterpret_cast<const XDamageNotifyEvent *>(&*event);
+            const bool inPalette = damage.drawable == launch.window.id && damage.area.x < 130 &&
+                                   damage.area.x + damage.area.width > 2 && damage.area.y < 146 &&
+                                   damage.area.y + damage.area.height > 2;
+            if (inPalette)
+                latency = MillisecondsSince(moved);
+        }
+        // Drain what else the same drawing reported before the next move.
+        while (server.next(2))
+            ;
+        if (i >= 20) // the first moves warm up caches on both sides
+            latencies.push_back(*latency);
+    }
+    return latencies;
+}
+
+int Pointer(int moves, const Programs &programs)
+{
+    const std::vector<std::string> *commands[2] = {&programs.a, &programs.b};
+    const int count = programs.b.empty() ? 1 : 2;
+    double medians[2] = {0, 0};
+    std::printf("pointer to pixels over %d moves, milliseconds:\n", moves);
+    std::printf("  %-24s %10s %10s %10s %10s\n", "program", "median", "p90", "p99", "max");
+    for (int k = 0; k < count; ++k) {
+        const auto latencies = PointerLatencies(moves, *commands[k]);
+        medians[k] = Median(latencies);
+        std::printf("  %-24s %10.3f %10.3f %10.3f %10.3f\n", Name(*commands[k]).c_str(), medians[k],
+                    Percentile(latencies, 90), Percentile(latencies, 99),
+                    *std::max_element(latencies.begin(), latencies.end()));
+    }
+    if (count == 2)
+        std::printf("  ratio of medians %s / %s: %.3f\n", Name(programs.a).c_str(),
+                    Name(programs.b).c_str(), medians[0] / medians[1]);
+    return 0;
+}
+
+int Idle(int seconds, const std::vector<std::string> &command)
+{
+    Server server;
+    const auto start = Clock::now();
+    Child child(command);
+    WaitForPaintedWindow(server, start);
+    usleep(500'000); // let start-up work finish
+    const double cpuBefore = CpuMs(child.pid);
+    const long switchesBefore = Switches(child.pid);
+    sleep(static_cast<unsigned>(seconds));
+    const double cpu = CpuMs(child.pid) - cpuBefore;
+    const long switches = Switches(child.pid) - switchesBefore;
+    std::printf("idle for %d s, untouched: %s used %.3f ms of CPU and woke up %ld times "
+                "(%zu threads)\n",
+                seconds, Name(command).c_str(), cpu, switches, Tasks(child.pid).size());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: x11_bench startup ROUNDS A -- B | pointer MOVES A -- B | "
+                             "idle SECONDS A\n");
+        return 2;
+    }
+    const std::string mode = argv[1];
+    const int amount = std::atoi(argv[2]);
+    const Programs programs = SplitPrograms(argc, argv, 3);
+    if (mode == "startup")
+        return Startup(amount, programs);
+    if (mode == "pointer")
+        return Pointer(amount, programs);
+    if (mode == "idle")
+        return Idle(amount, programs.a);
+    Die("unknown mode " + mode);
+}
