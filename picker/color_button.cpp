@@ -35,24 +35,22 @@ void ColorButton::SetBackColor(ButtonColor color)
     update();
 }
 
-// The style draws the frame as usual; a colour of ours then fills everything
-// inside it, since styles differ in how far they honour a palette's button
-// colour (some draw gradients, some ignore it).
+// The style draws the frame as usual, from the widget's own palette; a colour
+// of ours then fills everything inside it, since styles differ in how far
+// they honour a palette's button colour (some draw gradients, some ignore
+// it). The bevel never sees a palette made for one paint: styles cache their
+// drawings by palette, and a new palette on every hover would pile them up.
 void ColorButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
     if (backColor_) {
         const QColor background = ToQColor(*backColor_);
-        option.palette.setColor(QPalette::Button, background);
-        option.palette.setColor(QPalette::ButtonText, CaptionOn(background));
-        painter.drawControl(QStyle::CE_PushButtonBevel, option);
         const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
         painter.fillRect(rect().adjusted(frame, frame, -frame, -frame), background);
-    } else {
-        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        option.palette.setColor(QPalette::ButtonText, CaptionOn(background));
     }
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Swatchling and runs every test: all of
-# them on the debug build, then the unit and widget tests again under the
-# address and undefined-behaviour sanitizers.
+# them on the debug build, the unit and widget tests again under the address
+# and undefined-behaviour sanitizers, and a bounded fuzzing run of the
+# palette model (clang, with the same sanitizers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-for preset in debug asan; do
+for preset in debug asan fuzz; do
     echo "== $preset build and tests"
     cmake --preset "$preset"
     cmake --build --preset "$preset"
