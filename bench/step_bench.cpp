@@ -5,6 +5,7 @@
 #include "hit_test.h"
 #include "look.h"
 #include "main_window.h"
+#include "palette_drawing.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -52,12 +53,13 @@ void BM_PalettePointerStep(benchmark::State &state)
     QCoreApplication::processEvents();
     auto *const pic = window.findChild<DrawingSurface *>(QStringLiteral("pic"));
     const auto points = SweepPoints();
+    const QPointingDevice *const mouse = QPointingDevice::primaryPointingDevice();
     std::size_t i = 0;
     for (auto _ : state) {
         const QPointF local = points[i++ % 72] + QPointF(kPaletteBorderWidth, kPaletteBorderWidth);
         QMouseEvent move(QEvent::MouseMove, local, pic->mapTo(&window, local),
                          pic->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier,
-                         QPointingDevice::primaryPointingDevice());
+                         mouse);
         QCoreApplication::sendEvent(pic, &move);
     }
     if (window.SelectedSwatch() == kNoSwatch)
@@ -65,6 +67,20 @@ void BM_PalettePointerStep(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PalettePointerStep);
+
+// The drawing alone, without the event around it.
+void BM_DrawPaletteAndFrame(benchmark::State &state)
+{
+    DrawingSurface surface;
+    SwatchNumber n = 0;
+    for (auto _ : state) {
+        DrawPalette(surface);
+        DrawHighlight(surface, static_cast<SwatchNumber>(n++ % 72 + 1));
+    }
+    benchmark::DoNotOptimize(surface.image().constBits());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawPaletteAndFrame);
 
 void BM_FillSameImage(benchmark::State &state)
 {

@@ -11,24 +11,18 @@
 #include <emmintrin.h>
 #endif
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
 #include <utility>
 
 namespace swatchling {
 
 namespace {
 
-// The device pixel that a surface pixel edge falls on; rounding both ends of
-// every span the same way makes neighbouring boxes tile without gaps.
-// Halves round away from zero, as lround does, without its library call.
-int ToDevice(int surfacePixel, qreal ratio)
-{
-    const qreal device = surfacePixel * ratio;
-    return device >= 0 ? static_cast<int>(device + 0.5) : -static_cast<int>(0.5 - device);
-}
-
-// Fills rows of one colour. The common row of 16 pixels (a swatch at scale
-// 1) is a fixed-size run that the compiler turns into a few wide stores,
-// twice as wide again where the processor has AVX2.
+// Fills a rectangle of one colour, row by row. The common row of 16 pixels
+// (a swatch's width at scale 1) has a fixed size that the compiler turns into
+// a few wide stores, twice as wide where the processor has AVX2.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
@@ -52,6 +46,25 @@ void FillRows(uchar *line, qsizetype stride, int rows, int width, QRgb pixel)
     }
 }
 
+// Rows start on cache lines, so that a swatch's 64-byte run of pixels is one
+// line, not the halves of two: QImage's own buffers are only 16-byte aligned.
+constexpr std::size_t kRowAlignment = 64;
+
+void FreeAligned(void *buffer)
+{
+    ::operator delete[](buffer, std::align_val_t{kRowAlignment});
+}
+
+QImage AlignedImage(int width, int height)
+{
+    const auto alignment = static_cast<qsizetype>(kRowAlignment);
+    const qsizetype stride =
+        (width * qsizetype{sizeof(QRgb)} + alignment - 1) / alignment * alignment;
+    auto *const buffer = static_cast<uchar *>(::operator new[](
+        static_cast<std::size_t>(stride * height), std::align_val_t{kRowAlignment}));
+    return QImage(buffer, width, height, stride, QImage::Format_RGB32, FreeAligned, buffer);
+}
+
 QRgb ToQRgb(RgbColor color)
 {
     return qRgb(color.red, color.green, color.blue);
@@ -73,66 +86,74 @@ DrawingSurface::DrawingSurface(QWidget *parent) : QFrame(parent)
 
 // The pixels from the near corner up to the far corner's edge lines, which
 // belong to the boxes beyond them; a wider pen adds its outline.
-void DrawingSurface::FillBox(BoxCorners corners, RgbColor color)
+void DrawingSurface::FillBox(const BoxCorners &corners, RgbColor color)
 {
     const auto [left, top] = corners.topLeft;
     const auto [right, bottom] = corners.bottomRight;
-    fillDeviceRect(
-        QRect(QPoint(toDevice(std::min(left, right)), toDevice(std::min(top, bottom))),
-              QPoint(toDevice(std::max(left, right)) - 1, toDevice(std::max(top, bottom)) - 1)),
-        color);
+    fillDevice(toDevice(std::min(left, right)), toDevice(std::min(top, bottom)),
+               toDevice(std::max(left, right)) - 1, toDevice(std::max(top, bottom)) - 1,
+               ToQRgb(color));
     if (drawWidth_ > 1)
         OutlineBox(corners, color);
 }
 
-void DrawingSurface::OutlineBox(BoxCorners corners, RgbColor color)
+void DrawingSurface::OutlineBox(const BoxCorners &corners, RgbColor color)
 {
     const auto [left, top] = corners.topLeft;
     const auto [right, bottom] = corners.bottomRight;
-    fillDeviceRect(deviceSpan(left, right, top, top), color);
-    fillDeviceRect(deviceSpan(left, right, bottom, bottom), color);
-    fillDeviceRect(deviceSpan(left, left, top, bottom), color);
-    fillDeviceRect(deviceSpan(right, right, top, bottom), color);
+    const QRgb pixel = ToQRgb(color);
+    fillLine(left, right, top, top, pixel);
+    fillLine(left, right, bottom, bottom, pixel);
+    fillLine(left, left, top, bottom, pixel);
+    fillLine(right, right, top, bottom, pixel);
 }
 
-// The device rectangle covered by a pen of the current width drawn from one
-// edge line to another. A line of width w on edge e covers the surface pixels
-// e - w/2 up to e - w/2 + w: width 1 is the pixel right of or below the line,
-// width 2 straddles it.
-QRect DrawingSurface::deviceSpan(int fromX, int toX, int fromY, int toY) const
+// A line of the current width from one edge line to another. A line of
+// width w on edge e covers the surface pixels e - w/2 up to e - w/2 + w:
+// width 1 is the pixel right of or below the edge, width 2 straddles it.
+void DrawingSurface::fillLine(int fromX, int toX, int fromY, int toY, QRgb pixel)
 {
     const int width = std::max(drawWidth_, 1);
     const int before = width / 2;
-    const int left = toDevice(std::min(fromX, toX) - before);
-    const int right = toDevice(std::max(fromX, toX) - before + width);
-    const int top = toDevice(std::min(fromY, toY) - before);
-    const int bottom = toDevice(std::max(fromY, toY) - before + width);
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    fillDevice(toDevice(std::min(fromX, toX) - before), toDevice(std::min(fromY, toY) - before),
+               toDevice(std::max(fromX, toX) - before + width) - 1,
+               toDevice(std::max(fromY, toY) - before + width) - 1, pixel);
 }
 
-// Writes the pixels straight into the image: solid, never blended, and far
-// cheaper than a painter for the few dozen boxes of every pointer move.
-void DrawingSurface::fillDeviceRect(QRect rect, RgbColor color)
+// Writes a solid rectangle of device pixels, both corners included and
+// clipped to the image, straight into the image memory: solid, never
+// blended, and far cheaper than a painter for the few dozen boxes of every
+// pointer move.
+void DrawingSurface::fillDevice(int left, int top, int right, int bottom, QRgb pixel)
 {
-    const int left = std::max(rect.left(), 0);
-    const int top = std::max(rect.top(), 0);
-    const int right = std::min(rect.right(), imageSize_.width() - 1);
-    const int bottom = std::min(rect.bottom(), imageSize_.height() - 1);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, imageSize_.width() - 1);
+    bottom = std::min(bottom, imageSize_.height() - 1);
     if (left > right || top > bottom)
         return;
 
-    uchar *const first = image_.bits() + top * stride_ + left * qsizetype{sizeof(QRgb)};
-    FillRows(first, stride_, bottom - top + 1, right - left + 1, ToQRgb(color));
+    Q_ASSERT(image_.constBits() == pixels_);
+    uchar *const first = pixels_ + top * stride_ + left * qsizetype{sizeof(QRgb)};
+    FillRows(first, stride_, bottom - top + 1, right - left + 1, pixel);
 
     // The repaint from the image is the toolkit's business, not the caller's:
     // it is asked for once per region, however many boxes land in it.
-    const bool pending = !pendingRepaint_.isNull() && left >= pendingRepaint_.left() &&
-                         right <= pendingRepaint_.right() && top >= pendingRepaint_.top() &&
-                         bottom <= pendingRepaint_.bottom();
-    if (!pending) {
-        pendingRepaint_ |= QRect(QPoint(left, top), QPoint(right, bottom));
-        requestRepaint(pendingRepaint_);
+    if (left < pendingLeft_ || top < pendingTop_ || right > pendingRight_ ||
+        bottom > pendingBottom_) {
+        pendingLeft_ = std::min(pendingLeft_, left);
+        pendingTop_ = std::min(pendingTop_, top);
+        pendingRight_ = std::max(pendingRight_, right);
+        pendingBottom_ = std::max(pendingBottom_, bottom);
+        requestRepaint(
+            QRect(QPoint(pendingLeft_, pendingTop_), QPoint(pendingRight_, pendingBottom_)));
     }
+}
+
+void DrawingSurface::clearPendingRepaint()
+{
+    pendingLeft_ = pendingTop_ = std::numeric_limits<int>::max();
+    pendingRight_ = pendingBottom_ = std::numeric_limits<int>::min();
 }
 
 // Widget pixels that show the given device pixels of the image.
@@ -147,25 +168,20 @@ void DrawingSurface::requestRepaint(QRect deviceRect)
     update(QRect(origin + topLeft, origin + bottomRight));
 }
 
-int DrawingSurface::toDevice(int surfacePixel) const
-{
-    return wholeRatio_ != 0 ? surfacePixel * wholeRatio_
-                            : ToDevice(surfacePixel, image_.devicePixelRatio());
-}
-
 bool DrawingSurface::matchImageToScreen()
 {
     const qreal ratio = devicePixelRatioF();
     if (!image_.isNull() && image_.devicePixelRatio() == ratio)
         return false;
 
-    image_ =
-        QImage(ToDevice(kGridWidth, ratio), ToDevice(kGridHeight, ratio), QImage::Format_RGB32);
+    image_ = AlignedImage(ToDevice(kGridWidth, ratio), ToDevice(kGridHeight, ratio));
     image_.setDevicePixelRatio(ratio);
     image_.fill(palette().color(QPalette::Button));
     imageSize_ = image_.size();
     stride_ = image_.bytesPerLine();
+    pixels_ = image_.bits();
     wholeRatio_ = ratio == std::floor(ratio) ? static_cast<int>(ratio) : 0;
+    clearPendingRepaint();
     update();
     return true;
 }
@@ -192,7 +208,7 @@ void DrawingSurface::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawFrame(&painter);
     painter.drawImage(contentsRect().topLeft(), image_);
-    pendingRepaint_ = QRect();
+    clearPendingRepaint();
 }
 
 void DrawingSurface::mouseMoveEvent(QMouseEvent *event)

@@ -7,6 +7,9 @@
 #include <QFrame>
 #include <QImage>
 #include <QPointF>
+#include <QRgb>
+
+#include <limits>
 
 namespace swatchling {
 
@@ -18,8 +21,8 @@ public:
 
     // The two box forms: outline and inside in one colour, or the outline
     // alone, drawn at the current DrawWidth. Corners are in surface pixels.
-    void FillBox(BoxCorners corners, RgbColor color);
-    void OutlineBox(BoxCorners corners, RgbColor color);
+    void FillBox(const BoxCorners &corners, RgbColor color);
+    void OutlineBox(const BoxCorners &corners, RgbColor color);
 
     int DrawWidth() const { return drawWidth_; }
     void SetDrawWidth(int width) { drawWidth_ = width; }
@@ -49,19 +52,39 @@ protected:
 private:
     QPointF surfacePosition(const QMouseEvent &event) const;
     bool matchImageToScreen();
-    int toDevice(int surfacePixel) const;
-    QRect deviceSpan(int fromX, int toX, int fromY, int toY) const;
-    void fillDeviceRect(QRect rect, RgbColor color);
+    // The device pixel that a surface pixel edge falls on; rounding both
+    // ends of every span the same way makes neighbouring boxes tile without
+    // gaps. Halves round away from zero.
+    static int ToDevice(int surfacePixel, qreal ratio)
+    {
+        const qreal device = surfacePixel * ratio;
+        return device >= 0 ? static_cast<int>(device + 0.5) : -static_cast<int>(0.5 - device);
+    }
+    int toDevice(int surfacePixel) const
+    {
+        return wholeRatio_ != 0 ? surfacePixel * wholeRatio_
+                                : ToDevice(surfacePixel, image_.devicePixelRatio());
+    }
+    void fillLine(int fromX, int toX, int fromY, int toY, QRgb pixel);
+    void fillDevice(int left, int top, int right, int bottom, QRgb pixel);
+    void clearPendingRepaint();
     void requestRepaint(QRect deviceRect);
 
     QImage image_;
     // Read on every box, so kept at hand rather than asked of the image.
+    // After the image is made nothing here calls a non-const function of it,
+    // so its pixels stay where pixels_ points for as long as it lives.
+    uchar *pixels_ = nullptr;
     QSize imageSize_;
     qsizetype stride_ = 0;
     int wholeRatio_ = 1; // the device pixel ratio when whole, else 0
     int drawWidth_ = 1;
     bool clickArmed_ = false;
-    QRect pendingRepaint_; // image pixels already asked to be repainted
+    // Image pixels already asked to be repainted, both corners included.
+    int pendingLeft_ = std::numeric_limits<int>::max();
+    int pendingTop_ = std::numeric_limits<int>::max();
+    int pendingRight_ = std::numeric_limits<int>::min();
+    int pendingBottom_ = std::numeric_limits<int>::min();
 };
 
 } // namespace swatchling
