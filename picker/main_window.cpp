@@ -73,15 +73,23 @@ void frmMain::showEvent(QShowEvent *event)
         move(frame.topLeft());
     }
     // The toolkit's judgement that the window must be drawn again reaches us
-    // as the window system exposing it: first show, mapped again, uncovered.
+    // through the window system's exposes.
     if (QWindow *const window = windowHandle())
         window->installEventFilter(this);
 }
 
+// The window must be drawn again when the window system shows it after it
+// was not shown: on first show and whenever it is mapped again. An expose
+// while it is already on screen (uncovered by another window) needs nothing:
+// the toolkit puts its own copy of the window back on the screen.
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
-        Paint();
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        const bool exposed = windowHandle()->isExposed();
+        if (exposed && !exposed_)
+            Paint();
+        exposed_ = exposed;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

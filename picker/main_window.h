@@ -50,6 +50,7 @@ private:
     bool trackingEnabled_ = false;
     SwatchNumber selectedSwatch_ = kNoSwatch;
     bool shownBefore_ = false;
+    bool exposed_ = false; // as the window system last reported
     const std::array<QString, kLastSwatch> swatchDescriptions_;
 };
 

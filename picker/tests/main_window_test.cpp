@@ -277,6 +277,13 @@ void MainWindowTest::windowRepaintRemovesTheFrameButKeepsTheSelection()
     picker.pointer->moveToCopy();
     picker.pointer->click();
     QCOMPARE(ClipboardText(), QStringLiteral("rgb<0,0.75,0.75>"));
+
+    // Uncovered while on the screen: the window system exposes it again, but
+    // the toolkit's copy of the window is still good and nothing is redrawn.
+    picker.pointer->moveToSurface(QPointF(100, 10));
+    QExposeEvent uncovered(QRegion(0, 0, 132, 172));
+    QCoreApplication::sendEvent(picker.window->windowHandle(), &uncovered);
+    QCOMPARE(picker.surface(55), QString());
 }
 
 void MainWindowTest::ownDrawingNeverRepaintsTheWindow()
