@@ -6,9 +6,10 @@
 //       drawing (DAMAGE); reads the peak resident memory and the CPU time
 //       used by then. Medians and the ratio A / B.
 //   x11_bench pointer MOVES PROGRAM_A -- PROGRAM_B
-//       starts each program, then moves the pointer with XTest between
-//       swatch centres and times each move until the server reports drawing
-//       inside the palette. Median, 90th and 99th percentiles, and A / B.
+//       starts both programs side by side, then moves the pointer with XTest
+//       between swatch centres, in blocks taking turns, and times each move
+//       until the server reports drawing inside the palette. Median, 90th and
+//       99th percentiles, and A / B.
 //   x11_bench idle SECONDS PROGRAM
 //       starts the program, lets it settle, then counts the CPU time and
 //       the wake-ups of all its threads over SECONDS untouched.
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -331,66 +333,98 @@ std::vector<std::pair<int, int>> SwatchCentres()
     return centres;
 }
 
-std::vector<double> PointerLatencies(int moves, const std::vector<std::string> &command)
-{
-    Server server;
-    const auto start = Clock::now();
-    Child child(command);
-    const Launch launch = WaitForPaintedWindow(server, start);
-    int originX = 0, originY = 0;
-    Window unused;
-    XTranslateCoordinates(server.display, launch.window.id, server.root, 0, 0, &originX, &originY,
-                          &unused);
-
-    const auto centres = SwatchCentres();
+struct Target {
+    std::string name;
+    Window window = 0;
+    int originX = 0;
+    int originY = 0;
     std::vector<double> latencies;
+};
+
+// Moves the pointer to a swatch centre of the target's window and waits
+// until the server reports drawing inside its palette; the time taken.
+double TimeOneMove(Server &server, const Target &target, int step)
+{
+    static const auto centres = SwatchCentres();
+    // A stride of 37 visits every swatch, each move to a new one.
+    const auto [x, y] = centres[static_cast<std::size_t>((step * 37) % 72)];
+    const auto moved = Clock::now();
+    XTestFakeMotionEvent(server.display, -1, target.originX + x, target.originY + y, CurrentTime);
+    XFlush(server.display);
     constexpr double kTimeoutMs = 1000;
-    for (int i = 0; i < moves + 20; ++i) {
-        // A stride of 37 visits every swatch, each move to a new one.
-        const auto [x, y] = centres[static_cast<std::size_t>((i * 37) % 72)];
-        const auto moved = Clock::now();
-        XTestFakeMotionEvent(server.display, -1, originX + x, originY + y, CurrentTime);
-        XFlush(server.display);
-        std::optional<double> latency;
-        while (!latency) {
-            const auto event = server.next(kTimeoutMs);
-            if (!event)
-                Die(Name(command) + " drew nothing within a second of a pointer move");
-            if (event->type != server.damageEvent + XDamageNotify)
-                continue;
-            const auto &damage = *reinterpret_cast<const XDamageNotifyEvent *>(&*event);
-            const bool inPalette = damage.drawable == launch.window.id && damage.area.x < 130 &&
-                                   damage.area.x + damage.area.width > 2 && damage.area.y < 146 &&
-                                   damage.area.y + damage.area.height > 2;
-            if (inPalette)
-                latency = MillisecondsSince(moved);
+    while (true) {
+        const auto event = server.next(kTimeoutMs);
+        if (!event)
+            Die(target.name + " drew nothing within a second of a pointer move");
+        if (event->type != server.damageEvent + XDamageNotify)
+            continue;
+        const auto &damage = *reinterpret_cast<const XDamageNotifyEvent *>(&*event);
+        const bool inPalette = damage.drawable == target.window && damage.area.x < 130 &&
+                               damage.area.x + damage.area.width > 2 && damage.area.y < 146 &&
+                               damage.area.y + damage.area.height > 2;
+        if (inPalette) {
+            const double latency = MillisecondsSince(moved);
+            // Drain what else the same drawing reported before the next move.
+            while (server.next(2))
+                ;
+            return latency;
         }
-        // Drain what else the same drawing reported before the next move.
-        while (server.next(2))
-            ;
-        if (i >= 20) // the first moves warm up caches on both sides
-            latencies.push_back(*latency);
     }
-    return latencies;
 }
 
 int Pointer(int moves, const Programs &programs)
 {
-    const std::vector<std::string> *commands[2] = {&programs.a, &programs.b};
-    const int count = programs.b.empty() ? 1 : 2;
-    double medians[2] = {0, 0};
-    std::printf("pointer to pixels over %d moves, milliseconds:\n", moves);
-    std::printf("  %-24s %10s %10s %10s %10s\n", "program", "median", "p90", "p99", "max");
-    for (int k = 0; k < count; ++k) {
-        const auto latencies = PointerLatencies(moves, *commands[k]);
-        medians[k] = Median(latencies);
-        std::printf("  %-24s %10.3f %10.3f %10.3f %10.3f\n", Name(*commands[k]).c_str(), medians[k],
-                    Percentile(latencies, 90), Percentile(latencies, 99),
-                    *std::max_element(latencies.begin(), latencies.end()));
+    Server server;
+    std::vector<std::unique_ptr<Child>> children;
+    std::vector<Target> targets;
+    for (const std::vector<std::string> *command : {&programs.a, &programs.b}) {
+        if (command->empty())
+            continue;
+        const auto start = Clock::now();
+        children.push_back(std::make_unique<Child>(*command));
+        const Launch launch = WaitForPaintedWindow(server, start);
+        Target target{Name(*command), launch.window.id, 0, 0, {}};
+        Window unused;
+        XTranslateCoordinates(server.display, target.window, server.root, 0, 0, &target.originX,
+                              &target.originY, &unused);
+        targets.push_back(std::move(target));
     }
-    if (count == 2)
-        std::printf("  ratio of medians %s / %s: %.3f\n", Name(programs.a).c_str(),
-                    Name(programs.b).c_str(), medians[0] / medians[1]);
+
+    // Both programs run side by side and take turns in blocks of moves, so
+    // that each block pair meets the machine in the same state. The first
+    // moves of a block bring the pointer into the window and are not timed.
+    constexpr int kBlock = 50;
+    constexpr int kUntimed = 3;
+    std::vector<double> blockRatios;
+    int step = 0;
+    for (int done = 0; done < moves; done += kBlock) {
+        double blockMedians[2] = {0, 0};
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            std::vector<double> block;
+            for (int i = 0; i < kBlock + kUntimed; ++i) {
+                const double latency = TimeOneMove(server, targets[t], step++);
+                if (i >= kUntimed)
+                    block.push_back(latency);
+            }
+            targets[t].latencies.insert(targets[t].latencies.end(), block.begin(), block.end());
+            blockMedians[t] = Median(block);
+        }
+        if (targets.size() == 2)
+            blockRatios.push_back(blockMedians[0] / blockMedians[1]);
+    }
+
+    std::printf("pointer to pixels over %d moves each, milliseconds:\n", moves);
+    std::printf("  %-24s %10s %10s %10s %10s\n", "program", "median", "p90", "p99", "max");
+    for (const Target &target : targets)
+        std::printf("  %-24s %10.3f %10.3f %10.3f %10.3f\n", target.name.c_str(),
+                    Median(target.latencies), Percentile(target.latencies, 90),
+                    Percentile(target.latencies, 99),
+                    *std::max_element(target.latencies.begin(), target.latencies.end()));
+    if (targets.size() == 2)
+        std::printf("  ratio of medians %s / %s: %.3f (median of %zu block pairs: %.3f)\n",
+                    targets[0].name.c_str(), targets[1].name.c_str(),
+                    Median(targets[0].latencies) / Median(targets[1].latencies), blockRatios.size(),
+                    Median(blockRatios));
     return 0;
 }
 
