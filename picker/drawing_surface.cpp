@@ -14,35 +14,43 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace swatchling {
 
 namespace {
 
-// Fills a rectangle of one colour, row by row. The common row of 16 pixels
-// (a swatch's width at scale 1) has a fixed size that the compiler turns into
-// a few wide stores, twice as wide where the processor has AVX2.
+// Writes solid rectangles of device pixels, already clipped to the image,
+// in order. The common row of 16 pixels (a swatch's width at scale 1) has a
+// fixed size that the compiler turns into a few wide stores, twice as wide
+// where the processor has AVX2; one call for many boxes pays for the choice
+// between the two once.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void FillRows(uchar *line, qsizetype stride, int rows, int width, QRgb pixel)
+void WriteFills(uchar *pixels, qsizetype stride, const DeviceFill *fills, std::size_t count)
 {
-    if (width == 16) {
-        for (int y = 0; y < rows; ++y, line += stride)
-            std::fill_n(reinterpret_cast<QRgb *>(line), 16, pixel);
-        return;
-    }
-    for (int y = 0; y < rows; ++y, line += stride) {
-        auto *const row = reinterpret_cast<QRgb *>(line);
-        int x = 0;
+    for (const DeviceFill *fill = fills; fill != fills + count; ++fill) {
+        const int width = fill->right - fill->left + 1;
+        uchar *line = pixels + fill->top * stride + fill->left * qsizetype{sizeof(QRgb)};
+        if (width == 16) {
+            for (int y = fill->top; y <= fill->bottom; ++y, line += stride)
+                std::fill_n(reinterpret_cast<QRgb *>(line), 16, fill->pixel);
+            continue;
+        }
+        for (int y = fill->top; y <= fill->bottom; ++y, line += stride) {
+            auto *const row = reinterpret_cast<QRgb *>(line);
+            int x = 0;
 #if defined(__SSE2__)
-        const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
-        for (; x + 4 <= width; x += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), four);
+            const __m128i four = _mm_set1_epi32(static_cast<int>(fill->pixel));
+            for (; x + 4 <= width; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), four);
 #endif
-        for (; x < width; ++x)
-            row[x] = pixel;
+            for (; x < width; ++x)
+                row[x] = fill->pixel;
+        }
     }
 }
 
@@ -88,13 +96,37 @@ DrawingSurface::DrawingSurface(QWidget *parent) : QFrame(parent)
 // belong to the boxes beyond them; a wider pen adds its outline.
 void DrawingSurface::FillBox(const BoxCorners &corners, RgbColor color)
 {
-    const auto [left, top] = corners.topLeft;
-    const auto [right, bottom] = corners.bottomRight;
-    fillDevice(toDevice(std::min(left, right)), toDevice(std::min(top, bottom)),
-               toDevice(std::max(left, right)) - 1, toDevice(std::max(top, bottom)) - 1,
-               ToQRgb(color));
-    if (drawWidth_ > 1)
-        OutlineBox(corners, color);
+    const BoxFill box{corners, color};
+    FillBoxes(std::span(&box, 1));
+}
+
+// Each box covers the pixels from its near corner up to its far corner's
+// edge lines, which belong to the boxes beyond them; a wider pen adds the
+// outline.
+void DrawingSurface::FillBoxes(std::span<const BoxFill> boxes)
+{
+    std::array<DeviceFill, kFillsAtOnce> fills;
+    std::size_t count = 0;
+    for (const BoxFill &box : boxes) {
+        const auto [left, top] = box.corners.topLeft;
+        const auto [right, bottom] = box.corners.bottomRight;
+        if (const auto fill =
+                clipToImage(toDevice(std::min(left, right)), toDevice(std::min(top, bottom)),
+                            toDevice(std::max(left, right)) - 1,
+                            toDevice(std::max(top, bottom)) - 1, ToQRgb(box.color))) {
+            fills[count++] = *fill;
+            if (count == fills.size()) {
+                writeFills(fills.data(), count);
+                count = 0;
+            }
+        }
+        if (drawWidth_ > 1) {
+            writeFills(fills.data(), count);
+            count = 0;
+            OutlineBox(box.corners, box.color);
+        }
+    }
+    writeFills(fills.data(), count);
 }
 
 void DrawingSurface::OutlineBox(const BoxCorners &corners, RgbColor color)
@@ -102,52 +134,69 @@ void DrawingSurface::OutlineBox(const BoxCorners &corners, RgbColor color)
     const auto [left, top] = corners.topLeft;
     const auto [right, bottom] = corners.bottomRight;
     const QRgb pixel = ToQRgb(color);
-    fillLine(left, right, top, top, pixel);
-    fillLine(left, right, bottom, bottom, pixel);
-    fillLine(left, left, top, bottom, pixel);
-    fillLine(right, right, top, bottom, pixel);
+    std::array<DeviceFill, 4> fills;
+    std::size_t count = 0;
+    for (const auto &[fromX, toX, fromY, toY] :
+         {std::array{left, right, top, top}, std::array{left, right, bottom, bottom},
+          std::array{left, left, top, bottom}, std::array{right, right, top, bottom}}) {
+        if (const auto fill = lineFill(fromX, toX, fromY, toY, pixel))
+            fills[count++] = *fill;
+    }
+    writeFills(fills.data(), count);
 }
 
 // A line of the current width from one edge line to another. A line of
 // width w on edge e covers the surface pixels e - w/2 up to e - w/2 + w:
 // width 1 is the pixel right of or below the edge, width 2 straddles it.
-void DrawingSurface::fillLine(int fromX, int toX, int fromY, int toY, QRgb pixel)
+std::optional<DeviceFill> DrawingSurface::lineFill(int fromX, int toX, int fromY, int toY,
+                                                   QRgb pixel) const
 {
     const int width = std::max(drawWidth_, 1);
     const int before = width / 2;
-    fillDevice(toDevice(std::min(fromX, toX) - before), toDevice(std::min(fromY, toY) - before),
-               toDevice(std::max(fromX, toX) - before + width) - 1,
-               toDevice(std::max(fromY, toY) - before + width) - 1, pixel);
+    return clipToImage(toDevice(std::min(fromX, toX) - before),
+                       toDevice(std::min(fromY, toY) - before),
+                       toDevice(std::max(fromX, toX) - before + width) - 1,
+                       toDevice(std::max(fromY, toY) - before + width) - 1, pixel);
 }
 
-// Writes a solid rectangle of device pixels, both corners included and
-// clipped to the image, straight into the image memory: solid, never
-// blended, and far cheaper than a painter for the few dozen boxes of every
-// pointer move.
-void DrawingSurface::fillDevice(int left, int top, int right, int bottom, QRgb pixel)
+std::optional<DeviceFill> DrawingSurface::clipToImage(int left, int top, int right, int bottom,
+                                                      QRgb pixel) const
 {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, imageSize_.width() - 1);
     bottom = std::min(bottom, imageSize_.height() - 1);
     if (left > right || top > bottom)
-        return;
+        return std::nullopt;
+    return DeviceFill{left, top, right, bottom, pixel};
+}
 
+// Writes the pixels straight into the image memory: solid, never blended,
+// and far cheaper than a painter for the few dozen boxes of every pointer
+// move.
+void DrawingSurface::writeFills(const DeviceFill *fills, std::size_t count)
+{
+    if (count == 0)
+        return;
     Q_ASSERT(image_.constBits() == pixels_);
-    uchar *const first = pixels_ + top * stride_ + left * qsizetype{sizeof(QRgb)};
-    FillRows(first, stride_, bottom - top + 1, right - left + 1, pixel);
+    WriteFills(pixels_, stride_, fills, count);
 
     // The repaint from the image is the toolkit's business, not the caller's:
     // it is asked for once per region, however many boxes land in it.
-    if (left < pendingLeft_ || top < pendingTop_ || right > pendingRight_ ||
-        bottom > pendingBottom_) {
-        pendingLeft_ = std::min(pendingLeft_, left);
-        pendingTop_ = std::min(pendingTop_, top);
-        pendingRight_ = std::max(pendingRight_, right);
-        pendingBottom_ = std::max(pendingBottom_, bottom);
+    bool grown = false;
+    for (const DeviceFill *fill = fills; fill != fills + count; ++fill) {
+        if (fill->left < pendingLeft_ || fill->top < pendingTop_ || fill->right > pendingRight_ ||
+            fill->bottom > pendingBottom_) {
+            pendingLeft_ = std::min(pendingLeft_, fill->left);
+            pendingTop_ = std::min(pendingTop_, fill->top);
+            pendingRight_ = std::max(pendingRight_, fill->right);
+            pendingBottom_ = std::max(pendingBottom_, fill->bottom);
+            grown = true;
+        }
+    }
+    if (grown)
         requestRepaint(
             QRect(QPoint(pendingLeft_, pendingTop_), QPoint(pendingRight_, pendingBottom_)));
-    }
 }
 
 void DrawingSurface::clearPendingRepaint()

@@ -9,9 +9,28 @@
 #include <QPointF>
 #include <QRgb>
 
+#include <cstddef>
 #include <limits>
+#include <optional>
+#include <span>
 
 namespace swatchling {
+
+// One box of the filled form: its corners in surface pixels, and its colour.
+struct BoxFill {
+    BoxCorners corners;
+    RgbColor color;
+};
+
+// A solid rectangle of device pixels, both corners included, on its way into
+// a drawing surface's image.
+struct DeviceFill {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    QRgb pixel;
+};
 
 class DrawingSurface : public QFrame {
     Q_OBJECT
@@ -23,6 +42,9 @@ public:
     // alone, drawn at the current DrawWidth. Corners are in surface pixels.
     void FillBox(const BoxCorners &corners, RgbColor color);
     void OutlineBox(const BoxCorners &corners, RgbColor color);
+    // The filled form for many boxes, drawn in the order given: the same
+    // pixels as one FillBox after another, in one pass.
+    void FillBoxes(std::span<const BoxFill> boxes);
 
     int DrawWidth() const { return drawWidth_; }
     void SetDrawWidth(int width) { drawWidth_ = width; }
@@ -65,9 +87,13 @@ private:
         return wholeRatio_ != 0 ? surfacePixel * wholeRatio_
                                 : ToDevice(surfacePixel, image_.devicePixelRatio());
     }
-    void fillLine(int fromX, int toX, int fromY, int toY, QRgb pixel);
-    void fillDevice(int left, int top, int right, int bottom, QRgb pixel);
+    std::optional<DeviceFill> lineFill(int fromX, int toX, int fromY, int toY, QRgb pixel) const;
+    std::optional<DeviceFill> clipToImage(int left, int top, int right, int bottom,
+                                          QRgb pixel) const;
+    void writeFills(const DeviceFill *fills, std::size_t count);
     void clearPendingRepaint();
+
+    static constexpr std::size_t kFillsAtOnce = 128;
     void requestRepaint(QRect deviceRect);
 
     QImage image_;

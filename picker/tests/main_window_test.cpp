@@ -58,6 +58,7 @@ private slots:
 
     void opensAsAFixedWindowWithNothingSelected();
     void drawsPaletteAndFrameIntoTheImage();
+    void manyBoxesAtOnceDrawLikeOneAfterAnother();
     void selectionFollowsThePointer_data();
     void selectionFollowsThePointer();
     void fractionalPositionsRoundHalvesToEven();
@@ -137,6 +138,29 @@ void MainWindowTest::drawsPaletteAndFrameIntoTheImage()
 
     DrawPalette(surface);
     QCOMPARE(CompareSurface(image, std::nullopt), QString());
+}
+
+void MainWindowTest::manyBoxesAtOnceDrawLikeOneAfterAnother()
+{
+    // Overlapping boxes, some partly off the surface: the later must cover
+    // the earlier, at the normal width and with a wide pen's outline.
+    const BoxFill boxes[] = {
+        {{{10, 10}, {60, 40}}, {200, 10, 10}},   {{{30, 20}, {90, 70}}, {10, 200, 10}},
+        {{{-8, -8}, {20, 20}}, {10, 10, 200}},   {{{100, 120}, {140, 160}}, {250, 250, 0}},
+        {{{40, 30}, {50, 35}}, {255, 255, 255}}, {{{70, 70}, {20, 20}}, {0, 0, 0}},
+    };
+    for (const int width : {1, 2, 3}) {
+        DrawingSurface together;
+        DrawingSurface oneByOne;
+        together.SetDrawWidth(width);
+        oneByOne.SetDrawWidth(width);
+        together.FillBoxes(boxes);
+        for (const BoxFill &box : boxes)
+            oneByOne.FillBox(box.corners, box.color);
+        QCOMPARE(together.image(), oneByOne.image());
+        // The last box, given corners in the other order, is drawn all the same.
+        QCOMPARE(SurfaceColorAt(together.image(), 45, 45), (RgbColor{0, 0, 0}));
+    }
 }
 
 void MainWindowTest::selectionFollowsThePointer_data()
