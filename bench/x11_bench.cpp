@@ -4,7 +4,8 @@
 //       starts A and B in turn, ROUNDS times each, and times from the start
 //       to the map of the window and to the end of its first burst of
 //       drawing (DAMAGE); reads the peak resident memory and the CPU time
-//       used by then. Medians and the ratio A / B.
+//       used by then, and counts the rectangles drawn. Medians and the ratio
+//       A / B.
 //   x11_bench pointer MOVES PROGRAM_A -- PROGRAM_B
 //       starts both programs side by side, then moves the pointer with XTest
 //       between swatch centres, in blocks taking turns, and times each move
@@ -183,6 +184,7 @@ struct Window_ {
 struct Launch {
     double mappedMs = 0;
     double paintedMs = 0;
+    int damageReports = 0; // rectangles drawn in the first burst
     Window_ window;
 };
 
@@ -219,6 +221,7 @@ Launch WaitForPaintedWindow(Server &server, Clock::time_point start)
         } else if (event->type == server.damageEvent + XDamageNotify) {
             const auto &damage = *reinterpret_cast<const XDamageNotifyEvent *>(&*event);
             if (launch.window.id && damage.drawable == launch.window.id) {
+                ++launch.damageReports;
                 lastDamage = MillisecondsSince(start);
                 if (!firstDamage)
                     firstDamage = lastDamage;
@@ -278,7 +281,7 @@ std::string Name(const std::vector<std::string> &command)
 int Startup(int rounds, const Programs &programs)
 {
     struct Figures {
-        std::vector<double> mapped, painted, cpu, peak;
+        std::vector<double> mapped, painted, cpu, peak, reports;
     };
     Figures figures[2];
     const std::vector<std::string> *commands[2] = {&programs.a, &programs.b};
@@ -295,15 +298,16 @@ int Startup(int rounds, const Programs &programs)
             figures[k].painted.push_back(launch.paintedMs);
             figures[k].cpu.push_back(CpuMs(child.pid));
             figures[k].peak.push_back(static_cast<double>(PeakResidentKiB(child.pid)));
+            figures[k].reports.push_back(launch.damageReports);
         }
     }
     std::printf("startup over %d rounds, medians:\n", rounds);
-    std::printf("  %-24s %10s %12s %10s %12s\n", "program", "mapped ms", "painted ms", "CPU ms",
-                "peak KiB");
+    std::printf("  %-24s %10s %12s %10s %12s %8s\n", "program", "mapped ms", "painted ms", "CPU ms",
+                "peak KiB", "drawn");
     for (int k = 0; k < count; ++k)
-        std::printf("  %-24s %10.1f %12.1f %10.1f %12.0f\n", Name(*commands[k]).c_str(),
+        std::printf("  %-24s %10.1f %12.1f %10.1f %12.0f %8.0f\n", Name(*commands[k]).c_str(),
                     Median(figures[k].mapped), Median(figures[k].painted), Median(figures[k].cpu),
-                    Median(figures[k].peak));
+                    Median(figures[k].peak), Median(figures[k].reports));
     if (count == 2) {
         // The ratio of each pair, then their median: rounds run interleaved, so
         // a pair shares the machine's state of the moment.
