@@ -2,6 +2,7 @@
 // values among them) and the lookups arbitrary 16-bit numbers, and checks
 // every answer against a plain reference worked out in double precision.
 #include "hit_test.h"
+#include "reference_hit_test.h"
 #include "swatch_grid.h"
 
 #include <cmath>
@@ -15,41 +16,6 @@ using namespace swatchling;
 
 namespace {
 
-// Nearest whole number with halves to even, the C library's default mode;
-// none where no 16-bit pixel results.
-std::optional<int> ReferenceRound(float value)
-{
-    const double v = value;
-    if (!std::isfinite(v))
-        return std::nullopt;
-    const double rounded = std::nearbyint(v);
-    if (rounded < -32768.0 || rounded > 32767.0)
-        return std::nullopt;
-    return static_cast<int>(rounded);
-}
-
-std::optional<int> ReferenceBand(float value, int bands)
-{
-    const auto pixel = ReferenceRound(value);
-    if (!pixel)
-        return std::nullopt;
-    for (int band = 0; band < bands; ++band)
-        if (16 * band <= *pixel && *pixel <= 16 * band + 16)
-            return band;
-    return std::nullopt;
-}
-
-std::optional<SwatchNumber> ReferenceSwatchAt(float x, float y)
-{
-    const auto column = ReferenceBand(x, 8);
-    if (!column)
-        return std::nullopt;
-    const auto row = ReferenceBand(y, 9);
-    if (!row)
-        return std::nullopt;
-    return static_cast<SwatchNumber>(9 * *column + *row + 1);
-}
-
 void Check(bool condition)
 {
     if (!condition)
@@ -58,12 +24,12 @@ void Check(bool condition)
 
 void CheckPoint(float x, float y)
 {
-    Check(SwatchAt(x, y) == ReferenceSwatchAt(x, y));
+    Check(SwatchAt(x, y) == reference::SwatchAt(x, y));
     const auto rounded = RoundToPixel(x);
-    const auto reference = ReferenceRound(x);
-    Check(rounded.has_value() == reference.has_value());
+    const auto expected = reference::RoundToPixel(x);
+    Check(rounded.has_value() == expected.has_value());
     if (rounded)
-        Check(*rounded == *reference);
+        Check(*rounded == *expected);
 }
 
 void CheckNumber(SwatchNumber n)

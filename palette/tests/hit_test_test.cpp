@@ -1,4 +1,5 @@
 #include "hit_test.h"
+#include "reference_hit_test.h"
 
 #include <gtest/gtest.h>
 
@@ -22,29 +23,6 @@ std::string Point(float x, float y)
     out.precision(9);
     out << "(" << x << ", " << y << ")";
     return out.str();
-}
-
-// The hit test written out the plain way: round in double precision with the
-// C library's ties-to-even, then take the first band whose closed range holds
-// the value.
-std::optional<int> ReferenceBand(double coordinate, int bands)
-{
-    const double rounded = std::nearbyint(coordinate);
-    for (int band = 0; band < bands; ++band)
-        if (16.0 * band <= rounded && rounded <= 16.0 * band + 16)
-            return band;
-    return std::nullopt;
-}
-
-std::optional<SwatchNumber> ReferenceSwatchAt(float x, float y)
-{
-    const auto column = ReferenceBand(x, 8);
-    if (!column)
-        return std::nullopt;
-    const auto row = ReferenceBand(y, 9);
-    if (!row)
-        return std::nullopt;
-    return static_cast<SwatchNumber>(9 * *column + *row + 1);
 }
 
 } // namespace
@@ -112,7 +90,7 @@ TEST(SwatchAt, AgreesWithThePlainReferenceOverASweep)
     // Quarter steps hit every half and the values either side of it.
     for (float x = -4.0f; x <= 136.0f; x += 0.25f)
         for (float y = -4.0f; y <= 152.0f; y += 0.25f)
-            ASSERT_EQ(SwatchAt(x, y), ReferenceSwatchAt(x, y)) << Point(x, y);
+            ASSERT_EQ(SwatchAt(x, y), reference::SwatchAt(x, y)) << Point(x, y);
 }
 
 TEST(RoundToPixel, TiesToEvenAndTheSixteenBitRange)
