@@ -100,9 +100,8 @@ void DrawingSurface::FillBox(const BoxCorners &corners, RgbColor color)
     FillBoxes(std::span(&box, 1));
 }
 
-// Each box covers the pixels from its near corner up to its far corner's
-// edge lines, which belong to the boxes beyond them; a wider pen adds the
-// outline.
+// Converts the boxes to device pixels, then writes them in one pass, in the
+// order given.
 void DrawingSurface::FillBoxes(std::span<const BoxFill> boxes)
 {
     std::array<DeviceFill, kFillsAtOnce> fills;
