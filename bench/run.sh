@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake --preset release >/dev/null
+cmake --preset release -DSWATCHLING_BENCHMARKS=ON >/dev/null
 cmake --build --preset release >/dev/null
 
 SWATCHLING=build/release/app/swatchling

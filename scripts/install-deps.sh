@@ -4,7 +4,7 @@
 # run as root.
 set -euo pipefail
 
-# What the program itself needs to build and run.
+# What the program itself needs to build, run and be packaged.
 build_packages=(
     cmake
     ninja-build
@@ -14,6 +14,8 @@ build_packages=(
     qt6-qpa-plugins
     libgl-dev
     fonts-dejavu-core
+    dpkg-dev
+    file
 )
 
 # What the tests, benchmarks, packaging and the screenshot need on top.
@@ -37,8 +39,6 @@ test_packages=(
     weston
     qt6-wayland
     xfce4-settings
-    dpkg-dev
-    file
     imagemagick
     librsvg2-bin
 )

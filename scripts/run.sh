@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --build-only
-cmake --preset release -DBUILD_TESTING=OFF
+cmake --preset release
 cmake --build --preset release
 
 exec build/release/app/swatchling "$@"
