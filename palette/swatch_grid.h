@@ -179,12 +179,7 @@ constexpr bool IsSwatchNumber(SwatchNumber number)
     return number >= kFirstSwatch && number <= kLastSwatch;
 }
 
-constexpr bool IsGridCell(GridCell cell)
-{
-    return cell.column >= 0 && cell.column < kGridColumns && cell.row >= 0 && cell.row < kGridRows;
-}
-
-// Expects a cell of the grid (IsGridCell).
+// Expects a cell of the grid: column 0 to 7, row 0 to 8.
 constexpr SwatchNumber SwatchNumberOf(GridCell cell)
 {
     return static_cast<SwatchNumber>(kGridRows * cell.column + cell.row + 1);
