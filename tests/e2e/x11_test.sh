@@ -9,6 +9,23 @@ start_swatchling
 [ "$window_width" -eq 132 ] && [ "$window_height" -eq 172 ] ||
     fail "window is ${window_width}x${window_height}, expected 132x172"
 
+# What the window asks of a window manager: a fixed size, and of the caption
+# buttons Close only (Motif hints: no minimise or maximise function or
+# decoration); centred on the 1024 x 768 screen; a 32-pixel icon.
+hints=$(xprop -id "$swatchling_window" WM_NORMAL_HINTS _MOTIF_WM_HINTS _NET_WM_ICON)
+grep -q "minimum size: 132 by 172" <<<"$hints" && grep -q "maximum size: 132 by 172" <<<"$hints" ||
+    fail "the window's size is not fixed: $hints"
+motif=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$hints")
+IFS=', ' read -r motif_flags motif_functions motif_decorations _ <<<"$motif"
+[ $((motif_flags & 3)) -eq 3 ] || fail "no Motif functions and decorations given: $motif"
+[ $((motif_functions & 0x18)) -eq 0 ] || fail "minimise or maximise allowed: $motif"
+[ $((motif_functions & 0x20)) -ne 0 ] || fail "close not allowed: $motif"
+[ $((motif_decorations & 0x60)) -eq 0 ] || fail "minimise or maximise buttons asked for: $motif"
+grep -q "Icon (32 x 32)" <<<"$hints" || fail "no 32-pixel icon on the window"
+[ "$window_x" -eq $(((1024 - 132) / 2)) ] && [ "$window_y" -eq $(((768 - 172) / 2)) ] ||
+    fail "window at $window_x,$window_y, not centred"
+echo "ok: fixed size, Close only, centred, with its icon"
+
 # Nothing selected yet: Copy leaves the clipboard as it was.
 set_clipboard "left alone"
 point_at_copy
