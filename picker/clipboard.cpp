@@ -1,16 +1,15 @@
 #include "clipboard.h"
 
+#include "qt_text.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QString>
 
 namespace swatchling::Clipboard {
 
 void SetText(std::string_view text)
 {
-    QGuiApplication::clipboard()->setText(
-        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
-        QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(ToQString(text), QClipboard::Clipboard);
 }
 
 } // namespace swatchling::Clipboard

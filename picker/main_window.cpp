@@ -7,6 +7,7 @@
 #include "hit_test.h"
 #include "look.h"
 #include "palette_drawing.h"
+#include "qt_text.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -15,15 +16,6 @@
 #include <utility>
 
 namespace swatchling {
-
-namespace {
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 frmMain::frmMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -5,6 +5,7 @@
 
 #include "look.h"
 #include "main_window.h"
+#include "qt_text.h"
 #include "swatch_grid.h"
 
 #include <QClipboard>
@@ -82,8 +83,7 @@ inline StormResult RunEventStorm(frmMain &window, long moves, long copies)
             held &= ~button;
             send(copyCentre, QEvent::MouseButtonRelease, button);
             const auto text = CopyTextOf(result.lastSwatch);
-            if (QGuiApplication::clipboard()->text() !=
-                QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size())))
+            if (QGuiApplication::clipboard()->text() != ToQString(*text))
                 ++result.wrongCopies;
             events += 3;
             if (events >= kWarmUpEvents && result.residentAfterWarmUpKiB == 0)

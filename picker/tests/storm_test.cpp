@@ -1,5 +1,6 @@
 #include "event_storm.h"
 #include "main_window.h"
+#include "qt_text.h"
 
 #include <QtTest>
 
@@ -30,8 +31,7 @@ void StormTest::manyMovesAndCopiesStayRightAndGrowNothing()
     QCOMPARE(result.wrongCopies, 0);
     QCOMPARE(window.SelectedSwatch(), result.lastSwatch);
     const auto text = CopyTextOf(result.lastSwatch);
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size())));
+    QCOMPARE(QGuiApplication::clipboard()->text(), ToQString(*text));
 
     if (kMemoryIsMeasurable) {
         const long growth = result.residentAtEndKiB - result.residentAfterWarmUpKiB;
