@@ -41,6 +41,39 @@ test_packages=(
     xfce4-settings
     imagemagick
     librsvg2-bin
+    # Real desktops for the end-to-end tests.
+    dbus
+    dbus-x11
+    wmctrl
+    wl-clipboard
+    xfwm4
+    openbox
+    mutter
+    metacity
+    marco
+    mate-settings-daemon-common
+    kwin-x11
+    kwin-wayland
+    kwin-style-breeze
+    ibus
+    # The Windows build: Debian's cross compiler, Qt's host tools, the
+    # installer maker, and Wine to test it.
+    g++-mingw-w64-x86-64-posix
+    qt6-base-dev-tools
+    perl
+    python3
+    nsis
+    zip
+    unzip
+    wine64
+    # Checking the Debian package and the accessibility tree.
+    lintian
+    devscripts
+    mandoc
+    man-db
+    python3-pyatspi
+    at-spi2-core
+    gir1.2-atspi-2.0
 )
 
 usage() {
@@ -71,6 +104,8 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
+# Another install may hold the package lock for a while; wait for it.
+lock=(-o DPkg::Lock::Timeout=900)
+"${sudo[@]}" apt-get "${lock[@]}" update -q
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+    apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}" </dev/null
