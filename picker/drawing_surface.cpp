@@ -24,12 +24,7 @@ namespace {
 
 // Writes solid rectangles of device pixels, already clipped to the image,
 // in order. The common row of 16 pixels (a swatch's width at scale 1) has a
-// fixed size that the compiler turns into a few wide stores, twice as wide
-// where the processor has AVX2; one call for many boxes pays for the choice
-// between the two once.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// fixed size that the compiler turns into a few wide stores.
 void WriteFills(uchar *pixels, qsizetype stride, const DeviceFill *fills, std::size_t count)
 {
     for (const DeviceFill *fill = fills; fill != fills + count; ++fill) {
