@@ -22,9 +22,9 @@ trap 'end_wine; cleanup' EXIT
 zip=$(ls build/windows/swatchling-*-win64.zip)
 unzip -q "$zip" -d "$work_dir/unpacked"
 folder=$(dirname "$(find "$work_dir/unpacked" -name swatchling.exe)")
-cp build/windows/bench/floor_qt_window.exe "$folder/"
-make_wine_prefix "$work_dir/wine"
+cp build/windows/floor_qt_window.exe "$folder/"
 start_xvfb 1024x768x24
+make_wine_prefix "$work_dir/wine"
 
 echo "== package sizes"
 ls -l build/windows/swatchling-*-win64.zip build/windows/swatchling-*-win64.exe 2>/dev/null |
