@@ -16,6 +16,9 @@ for preset in debug asan fuzz; do
     ctest --preset "$preset" --parallel "$(nproc)"
 done
 
+# The Windows tests make the zip and the installer from the build first.
 echo "== windows build, packages and tests under Wine"
-scripts/package-windows.sh
+scripts/build-qt-windows.sh >/dev/null
+cmake --preset windows
+cmake --build --preset windows
 ctest --preset windows --parallel "$(nproc)"
