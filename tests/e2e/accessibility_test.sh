@@ -41,8 +41,6 @@ wait_for dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress >/dev/null 2>&1 ||
     fail "no accessibility bus: $(cat "$work_dir/launcher.log")"
 
-# Off the window, so that nothing is selected before the check begins.
-xdotool mousemove 0 0
 set_clipboard "left alone"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_swatchling
 "$python" "$(dirname "$0")/accessibility_check.py" "$window_x" "$window_y" "left alone" ||
