@@ -26,10 +26,11 @@ jobs=${SWATCHLING_QT_JOBS:-$(nproc)}
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 
 source_package=qt6-base
-version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools 2>/dev/null) || {
+version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools 2>/dev/null || true)
+if [ -z "$version" ]; then
     echo "qt6-base-dev-tools is not installed (scripts/install-deps.sh installs it)" >&2
     exit 1
-}
+fi
 
 # Only the modules and plugins the program uses. In 6.4 the Windows platform
 # plugin does not build without OpenGL, so OpenGL stays on; Debian's source
