@@ -27,8 +27,9 @@ grep -q "Icon (32 x 32)" <<<"$hints" || fail "no 32-pixel icon on the window"
 if [ -z "${SWATCHLING_CENTRED_BY_FRAME:-}" ]; then
     [ "$window_x" -eq $(((1024 - 132) / 2)) ] && [ "$window_y" -eq $(((768 - 172) / 2)) ] ||
         fail "window at $window_x,$window_y, not centred"
+    echo "ok: centred"
 fi
-echo "ok: fixed size, Close only, centred, with its icon"
+echo "ok: fixed size, Close only, with its icon"
 
 # Nothing selected yet: Copy leaves the clipboard as it was.
 set_clipboard "left alone"
