@@ -111,4 +111,32 @@ void StartupGuard::Dismiss()
     }
 }
 
+InputMethodOff::InputMethodOff()
+{
+    for (std::size_t i = 0; i < kVariables.size(); ++i) {
+        if (qEnvironmentVariableIsSet(kVariables[i]))
+            userValues_[i] = qgetenv(kVariables[i]);
+        // A module of this name does not exist, and Qt takes it to mean
+        // that none is wanted rather than trying its default.
+        qputenv(kVariables[i], QByteArrayLiteral("none"));
+    }
+}
+
+InputMethodOff::~InputMethodOff()
+{
+    Restore();
+}
+
+void InputMethodOff::Restore()
+{
+    if (std::exchange(restored_, true))
+        return;
+    for (std::size_t i = 0; i < kVariables.size(); ++i) {
+        if (userValues_[i])
+            qputenv(kVariables[i], *userValues_[i]);
+        else
+            qunsetenv(kVariables[i]);
+    }
+}
+
 } // namespace swatchling
