@@ -7,7 +7,7 @@ int main(int argc, char *argv[])
 {
     swatchling::PreferNativePlatform(argc, argv);
     swatchling::StartupGuard guard;
-    swatchling::InputMethodOff inputMethodOff;
+    swatchling::InputMethodOff inputMethodOff(argc, argv);
     QApplication application(argc, argv);
     inputMethodOff.Restore();
     guard.Dismiss();

@@ -37,7 +37,7 @@ source tests/e2e/x11_session.sh
 taskset -cp "$cpus" $$ >/dev/null
 start_xvfb 1024x768x24
 
-echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), run on cores $cpus"
+echo "== machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), run on cores $cpus"
 echo
 echo "== one pointer step in process (offscreen platform)"
 "$bin/step_bench" --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true \

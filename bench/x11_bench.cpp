@@ -80,6 +80,16 @@ struct Server {
     }
     ~Server() { XCloseDisplay(display); }
 
+    // Puts the pointer in the screen's far corner, away from where the
+    // programs open their windows, so that none starts with it on top.
+    void parkPointer()
+    {
+        const Screen *const screen = DefaultScreenOfDisplay(display);
+        XTestFakeMotionEvent(display, -1, WidthOfScreen(screen) - 1, HeightOfScreen(screen) - 1,
+                             CurrentTime);
+        XSync(display, False);
+    }
+
     // The next event, or none once the timeout has passed.
     std::optional<XEvent> next(double timeoutMs)
     {
@@ -302,6 +312,7 @@ int Startup(int rounds, const std::vector<Command> &programs)
             // always follows the same one.
             const std::size_t k = (which + static_cast<std::size_t>(round)) % count;
             Server server;
+            server.parkPointer();
             const auto start = Clock::now();
             Child child(programs[k]);
             const Launch launch = WaitForPaintedWindow(server, start);
@@ -457,6 +468,7 @@ int Pointer(int moves, const std::vector<Command> &programs)
 int Idle(int seconds, const Command &command)
 {
     Server server;
+    server.parkPointer();
     const auto start = Clock::now();
     Child child(command);
     WaitForPaintedWindow(server, start);

@@ -2,37 +2,17 @@
 
 #include "look.h"
 
-#include <QColor>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRect>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace swatchling {
-
-namespace {
-
-// The pixels from one edge line up to another, not including the far one:
-// the line belongs to the box beyond it. The painter takes these to device
-// pixels by rounding both ends of every span the same way, so that
-// neighbouring boxes tile without gaps at any device pixel ratio.
-QRect Span(int fromX, int fromY, int toX, int toY)
-{
-    return QRect(QPoint(std::min(fromX, toX), std::min(fromY, toY)),
-                 QPoint(std::max(fromX, toX) - 1, std::max(fromY, toY) - 1));
-}
-
-QColor ToQColor(RgbColor color)
-{
-    return QColor(color.red, color.green, color.blue);
-}
-
-} // namespace
 
 DrawingSurface::DrawingSurface(QWidget *parent) : QFrame(parent)
 {
@@ -53,45 +33,59 @@ void DrawingSurface::FillBox(const BoxCorners &corners, RgbColor color)
 }
 
 // A box covers its pixels from the near corner up to the far corner's edge
-// lines; a wider pen adds its outline.
+// lines, which belong to the boxes beyond them; a wider pen adds its outline.
 void DrawingSurface::FillBoxes(std::span<const BoxFill> boxes)
 {
-    QPainter painter(&image_);
     for (const auto &[corners, color] : boxes) {
-        painter.fillRect(Span(corners.topLeft.x, corners.topLeft.y, corners.bottomRight.x,
-                              corners.bottomRight.y),
-                         ToQColor(color));
+        fill(corners.topLeft.x, corners.topLeft.y, corners.bottomRight.x, corners.bottomRight.y,
+             color);
         if (drawWidth_ > 1)
-            outline(painter, corners, color);
+            outline(corners, color);
     }
     update(contentsRect());
 }
 
 void DrawingSurface::OutlineBox(const BoxCorners &corners, RgbColor color)
 {
-    QPainter painter(&image_);
-    outline(painter, corners, color);
+    outline(corners, color);
     update(contentsRect());
 }
 
 // Four lines of the current width along the box's edge lines. A line of
 // width w on edge e covers the pixels e - w/2 up to e - w/2 + w: width 1 is
-// the pixel right of or below the edge, width 2 straddles it. The painter
-// cuts them at the image's border.
-void DrawingSurface::outline(QPainter &painter, const BoxCorners &corners, RgbColor color) const
+// the pixel right of or below the edge, width 2 straddles it.
+void DrawingSurface::outline(const BoxCorners &corners, RgbColor color)
 {
     const auto [left, top] = corners.topLeft;
     const auto [right, bottom] = corners.bottomRight;
     const int width = std::max(drawWidth_, 1);
     const int before = width / 2;
-    const QColor fill = ToQColor(color);
     for (const auto &[fromX, toX, fromY, toY] :
          {std::array{left, right, top, top}, std::array{left, right, bottom, bottom},
           std::array{left, left, top, bottom}, std::array{right, right, top, bottom}}) {
-        painter.fillRect(Span(std::min(fromX, toX) - before, std::min(fromY, toY) - before,
-                              std::max(fromX, toX) - before + width,
-                              std::max(fromY, toY) - before + width),
-                         fill);
+        fill(std::min(fromX, toX) - before, std::min(fromY, toY) - before,
+             std::max(fromX, toX) - before + width, std::max(fromY, toY) - before + width, color);
+    }
+}
+
+// The pixels from one pair of edge lines up to, not including, the other,
+// cut at the image's border. Both ends of every span round to device pixels
+// the same way, so that neighbouring boxes tile without gaps at any device
+// pixel ratio.
+void DrawingSurface::fill(int fromX, int fromY, int toX, int toY, RgbColor color)
+{
+    const qreal ratio = image_.devicePixelRatio();
+    const auto toDevice = [ratio](int edge) { return static_cast<int>(std::lround(edge * ratio)); };
+    const int left = std::max(toDevice(std::min(fromX, toX)), 0);
+    const int top = std::max(toDevice(std::min(fromY, toY)), 0);
+    const int right = std::min(toDevice(std::max(fromX, toX)), image_.width());
+    const int bottom = std::min(toDevice(std::max(fromY, toY)), image_.height());
+    if (left >= right || top >= bottom)
+        return;
+    const QRgb pixel = qRgb(color.red, color.green, color.blue);
+    for (int y = top; y < bottom; ++y) {
+        QRgb *const row = reinterpret_cast<QRgb *>(image_.scanLine(y));
+        std::fill(row + left, row + right, pixel);
     }
 }
 

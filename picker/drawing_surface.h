@@ -11,8 +11,6 @@
 
 #include <span>
 
-class QPainter;
-
 namespace swatchling {
 
 // One box of the filled form: its corners in surface pixels, and its colour.
@@ -65,7 +63,8 @@ protected:
 private:
     QPointF surfacePosition(const QSinglePointEvent &event) const;
     bool matchImageToScreen();
-    void outline(QPainter &painter, const BoxCorners &corners, RgbColor color) const;
+    void outline(const BoxCorners &corners, RgbColor color);
+    void fill(int fromX, int fromY, int toX, int toY, RgbColor color);
 
     QImage image_;
     int drawWidth_ = 1;

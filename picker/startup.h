@@ -30,11 +30,14 @@ public:
 
 // While alive, the toolkit starts without an input method, which would
 // load plugins (and on an ibus desktop ask a daemon over D-Bus) before the
-// first paint: the program takes no text. Restoring puts back the user's
-// own setting, unset or set, for whatever the environment is handed on to.
+// first paint: the program takes no text. Qt's X11 platform is told "none";
+// its Wayland platform, which falls back to the compose plugin for a module
+// it cannot make, is told nothing and uses the compositor's own text input.
+// Restoring puts back the user's setting, unset or set, for whatever the
+// environment is handed on to.
 class InputMethodOff {
 public:
-    InputMethodOff();
+    InputMethodOff(int argc, char *argv[]);
     ~InputMethodOff();
     InputMethodOff(const InputMethodOff &) = delete;
     InputMethodOff &operator=(const InputMethodOff &) = delete;
