@@ -423,16 +423,18 @@ int Pointer(int moves, const std::vector<Command> &programs)
     }
 
     // The programs run side by side and take turns in blocks of moves, so
-    // that the blocks of one turn meet the machine in the same state. The
-    // first moves of a block bring the pointer into the window and are not
-    // timed.
+    // that the blocks of one turn meet the machine in the same state; each
+    // turn starts with a different program, so that none always follows the
+    // same one. The first moves of a block bring the pointer into the window
+    // and are not timed.
     constexpr int kBlock = 50;
     constexpr int kUntimed = 3;
     const std::size_t count = targets.size();
     std::vector<std::vector<double>> blockMedians(count);
     int step = 0;
     for (int done = 0; done < moves; done += kBlock) {
-        for (std::size_t t = 0; t < count; ++t) {
+        for (std::size_t which = 0; which < count; ++which) {
+            const std::size_t t = (which + static_cast<std::size_t>(done / kBlock)) % count;
             std::vector<double> block;
             for (int i = 0; i < kBlock + kUntimed; ++i) {
                 const double latency = TimeOneMove(server, targets[t], step++);

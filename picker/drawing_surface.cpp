@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace swatchling {
@@ -70,12 +69,15 @@ void DrawingSurface::outline(const BoxCorners &corners, RgbColor color)
 
 // The pixels from one pair of edge lines up to, not including, the other,
 // cut at the image's border. Both ends of every span round to device pixels
-// the same way, so that neighbouring boxes tile without gaps at any device
-// pixel ratio.
+// the same way, halves away from zero, so that neighbouring boxes tile
+// without gaps at any device pixel ratio.
 void DrawingSurface::fill(int fromX, int fromY, int toX, int toY, RgbColor color)
 {
     const qreal ratio = image_.devicePixelRatio();
-    const auto toDevice = [ratio](int edge) { return static_cast<int>(std::lround(edge * ratio)); };
+    const auto toDevice = [ratio](int edge) {
+        const qreal device = edge * ratio;
+        return device >= 0 ? static_cast<int>(device + 0.5) : -static_cast<int>(0.5 - device);
+    };
     const int left = std::max(toDevice(std::min(fromX, toX)), 0);
     const int top = std::max(toDevice(std::min(fromY, toY)), 0);
     const int right = std::min(toDevice(std::max(fromX, toX)), image_.width());
@@ -83,8 +85,10 @@ void DrawingSurface::fill(int fromX, int fromY, int toX, int toY, RgbColor color
     if (left >= right || top >= bottom)
         return;
     const QRgb pixel = qRgb(color.red, color.green, color.blue);
-    for (int y = top; y < bottom; ++y) {
-        QRgb *const row = reinterpret_cast<QRgb *>(image_.scanLine(y));
+    const qsizetype stride = image_.bytesPerLine();
+    uchar *line = image_.bits() + top * stride;
+    for (int y = top; y < bottom; ++y, line += stride) {
+        QRgb *const row = reinterpret_cast<QRgb *>(line);
         std::fill(row + left, row + right, pixel);
     }
 }
