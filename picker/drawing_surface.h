@@ -27,6 +27,7 @@ public:
 
     // The two box forms: outline and inside in one colour, or the outline
     // alone, drawn at the current DrawWidth. Corners are in surface pixels.
+    // Each call has the surface repaint itself from the image in due course.
     void FillBox(const BoxCorners &corners, RgbColor color);
     void OutlineBox(const BoxCorners &corners, RgbColor color);
     // The filled form for many boxes, drawn in the order given.
