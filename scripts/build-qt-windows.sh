@@ -33,8 +33,9 @@ if [ -z "$version" ]; then
 fi
 
 # Only the modules and plugins the program uses. In 6.4 the Windows platform
-# plugin does not build without OpenGL, so OpenGL stays on; Debian's source
-# has no Wintab headers, so tablet events are off.
+# plugin does not build without OpenGL, so OpenGL stays on, nor without
+# Direct2D, whose font database it links; Debian's source has no Wintab
+# headers, so tablet events are off.
 configure_args=(
     -G Ninja
     -DCMAKE_BUILD_TYPE=Release
@@ -52,9 +53,8 @@ configure_args=(
     -DFEATURE_testlib=OFF
     -DFEATURE_tabletevent=OFF
     -DFEATURE_vulkan=OFF
-    # Nor the Direct2D platform plugin, image formats the program never
-    # reads, or Android's deployment tool.
-    -DFEATURE_direct2d=OFF
+    # Nor image formats the program never reads, or Android's deployment
+    # tool.
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
     -DFEATURE_androiddeployqt=OFF
