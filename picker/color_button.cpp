@@ -55,6 +55,12 @@ void ColorButton::paintEvent(QPaintEvent *)
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 
+void ColorButton::enterEvent(QEnterEvent *event)
+{
+    QPushButton::enterEvent(event);
+    emit mouseMoved();
+}
+
 // Every mouse button counts, not only the primary one, so each handler
 // accepts the event after the base class has kept its own state up to date.
 void ColorButton::mousePressEvent(QMouseEvent *event)

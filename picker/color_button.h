@@ -21,11 +21,14 @@ public:
 
 signals:
     void mouseDown(Qt::MouseButton button);
+    // Also when the pointer arrives over the button, which some platforms
+    // report as an enter and no motion.
     void mouseMoved();
     void mouseUp(Qt::MouseButton button);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

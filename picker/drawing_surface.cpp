@@ -2,6 +2,7 @@
 
 #include "look.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -254,17 +255,23 @@ void DrawingSurface::paintEvent(QPaintEvent *)
     clearPendingRepaint();
 }
 
+void DrawingSurface::enterEvent(QEnterEvent *event)
+{
+    QFrame::enterEvent(event);
+    emit mouseMoved(surfacePosition(*event) - QPointF(contentsRect().topLeft()));
+}
+
 void DrawingSurface::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
     emit mouseMoved(surfacePosition(*event) - QPointF(contentsRect().topLeft()));
 }
 
-// The widget-local position of a mouse event may have been rounded to whole
+// The widget-local position of a pointer event may have been rounded to whole
 // pixels on its way here, while the window-local one keeps the fractions that
 // a scaled screen produces. The window-local one is used wherever it agrees
 // with the local one; an event made up by hand may carry no such position.
-QPointF DrawingSurface::surfacePosition(const QMouseEvent &event) const
+QPointF DrawingSurface::surfacePosition(const QSinglePointEvent &event) const
 {
     const QPointF fromWindow = event.scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
     const QPointF offset = fromWindow - event.position();

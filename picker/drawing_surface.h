@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointF>
 #include <QRgb>
 
@@ -54,7 +55,9 @@ public:
 
 signals:
     // Pointer position in surface coordinates (origin inside the border);
-    // during a drag that began here it may lie far outside.
+    // during a drag that began here it may lie far outside. The pointer
+    // arriving over the area counts as a move to where it arrived: some
+    // platforms report a jump onto the area as an enter and no motion.
     void mouseMoved(QPointF position);
     // The primary button pressed and released over the area; of a
     // double-click only the first click counts.
@@ -66,13 +69,14 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QPointF surfacePosition(const QMouseEvent &event) const;
+    QPointF surfacePosition(const QSinglePointEvent &event) const;
     bool matchImageToScreen();
     // The device pixel that a surface pixel edge falls on; rounding both
     // ends of every span the same way makes neighbouring boxes tile without

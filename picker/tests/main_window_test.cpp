@@ -63,6 +63,7 @@ private slots:
     void selectionFollowsThePointer();
     void fractionalPositionsRoundHalvesToEven();
     void dragOutsideKeepsTheLastSwatch();
+    void arrivingOverAControlCountsAsAMove();
     void clickFreezesAndReleasesTheSelection();
     void doubleClickTogglesOnce();
     void clickWithoutMovementOnlyFreezes();
@@ -234,6 +235,40 @@ void MainWindowTest::dragOutsideKeepsTheLastSwatch()
     pointer.release();
     QVERIFY(picker.window->TrackingEnabled());
     QCOMPARE(picker.cmdCopy->BackColor(), kButtonFace);
+}
+
+void MainWindowTest::arrivingOverAControlCountsAsAMove()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    Pointer &pointer = *picker.pointer;
+    frmMain &window = *picker.window;
+
+    pointer.jumpInToSurface(QPointF(70, 40));
+    QCOMPARE(window.SelectedSwatch(), 39);
+    QCOMPARE(picker.surface(39), QString());
+
+    pointer.jumpInToCopy();
+    QCOMPARE(picker.cmdCopy->BackColor(), CopyHoverColor);
+    pointer.click();
+    QCOMPARE(ClipboardText(), QStringLiteral("rgb<0,0.75,0.75>"));
+
+    // Arriving over the palette resets the hover look and moves the
+    // selection, as any move over it does; frozen, it only resets the look.
+    pointer.jumpInToSurface(QPointF(120.5, 8));
+    QCOMPARE(picker.cmdCopy->BackColor(), kButtonFace);
+    QCOMPARE(window.SelectedSwatch(), 64);
+    pointer.click();
+    pointer.jumpInToCopy();
+    pointer.jumpInToSurface(QPointF(8, 8));
+    QCOMPARE(picker.cmdCopy->BackColor(), kButtonFace);
+    QCOMPARE(window.SelectedSwatch(), 64);
+    QCOMPARE(picker.surface(64), QString());
+
+    // Off the grid, on the palette's border, there is no swatch to take.
+    pointer.click();
+    pointer.jumpInTo(QPointF(0.5, 100));
+    QCOMPARE(window.SelectedSwatch(), 64);
 }
 
 void MainWindowTest::clickFreezesAndReleasesTheSelection()

@@ -7,6 +7,7 @@
 #include "swatch_grid.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -45,6 +46,28 @@ public:
     {
         position_ = at;
         send(QEvent::MouseMove, Qt::NoButton);
+    }
+
+    // The pointer leaves the window and comes back at a position in window
+    // coordinates in one jump, the way some platforms report it: an enter
+    // and no motion.
+    void jumpInTo(QPointF at)
+    {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(window_, &leave);
+        position_ = at;
+        const QPointF global = QPointF(window_->mapToGlobal(QPoint(0, 0))) + at;
+        QEnterEvent enter(at, at, global);
+        QCoreApplication::sendEvent(window_, &enter);
+        QCoreApplication::processEvents();
+    }
+    void jumpInToSurface(QPointF at)
+    {
+        jumpInTo(at + QPointF(kPaletteBorderWidth, kPaletteBorderWidth));
+    }
+    void jumpInToCopy()
+    {
+        jumpInTo(QPointF(kCopyLeft + kCopyWidth / 2.0, kCopyTop + kCopyHeight / 2.0));
     }
 
     void press(Qt::MouseButton button = Qt::LeftButton)

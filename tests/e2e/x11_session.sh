@@ -53,6 +53,9 @@ start_xvfb() {
 # Starts Swatchling and sets window_x, window_y to the top-left corner of its
 # client area on the screen.
 start_swatchling() {
+    # The window opens centred; a pointer already there would select the
+    # swatch under it before the test begins.
+    xdotool mousemove 0 0
     "$SWATCHLING" "$@" >"$work_dir/swatchling.log" 2>&1 &
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
