@@ -11,6 +11,7 @@
 #include "window_frame.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QWindow>
@@ -87,13 +88,22 @@ void frmMain::PlaceCentred(QMargins frame)
 
 // A window manager, a compositor or the toolkit's own title bar may put the
 // window in a maximised or full-screen state whatever it asks; it goes back
-// to the normal state at once.
+// to the normal state at once, at its own size.
 void frmMain::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (event->type() == QEvent::WindowStateChange && (windowState() & kLarger))
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kLarger)) {
         setWindowState(windowState() & ~kLarger);
+        // A Wayland compositor may hold the window to the larger state's
+        // size until it is drawn at that size, and end the program if it is
+        // not (weston does); shown anew, the window starts in the normal
+        // state, wherever the compositor places it.
+        if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+            hide();
+            show();
+        }
+    }
 }
 
 // The window must be drawn again when the window system shows it after it

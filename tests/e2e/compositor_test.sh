@@ -42,18 +42,6 @@ xdotool mousemove 0 0
 swatchling_pid=$!
 started_pids+=($swatchling_pid)
 
-# The palette on the compositor's output, found by the orange swatch at level
-# 7 (surface x 16 to 31, y 16 to 31), which the tests never frame: sets
-# window_x, window_y to where the client area starts, as the shared pointer
-# helpers expect.
-find_palette() {
-    local box
-    box=$(import -window root png:- | convert - -fill black +opaque '#E07000' -trim info:- 2>/dev/null |
-        sed -n 's/.* 16x16 [0-9x]*+\([0-9]*\)+\([0-9]*\) .*/\1 \2/p')
-    [ -n "$box" ] || return 1
-    read -r x y <<<"$box"
-    window_x=$((x - 16 - 2)) window_y=$((y - 16 - 2))
-}
 wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
 home="$window_x,$window_y"
 

@@ -91,6 +91,19 @@ start_session_bus() {
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work_dir/bus")
 }
 
+# The palette on the screen wherever a compositor placed it, found by the
+# orange swatch at level 7 (surface x 16 to 31, y 16 to 31), which the tests
+# never frame: sets window_x, window_y to where the client area starts, as
+# the pointer helpers expect.
+find_palette() {
+    local box x y
+    box=$(import -window root png:- | convert - -fill black +opaque '#E07000' -trim info:- 2>/dev/null |
+        sed -n 's/.* 16x16 [0-9x]*+\([0-9]*\)+\([0-9]*\) .*/\1 \2/p')
+    [ -n "$box" ] || return 1
+    read -r x y <<<"$box"
+    window_x=$((x - 16 - 2)) window_y=$((y - 16 - 2))
+}
+
 # Waits up to about ten seconds for a command to succeed.
 wait_for() {
     for _ in $(seq 100); do
