@@ -7,7 +7,9 @@ int main(int argc, char *argv[])
 {
     swatchling::PreferNativePlatform(argc, argv);
     swatchling::StartupGuard guard;
+    swatchling::InputMethodOff inputMethodOff(argc, argv);
     QApplication application(argc, argv);
+    inputMethodOff.Restore();
     guard.Dismiss();
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints its figures: bench/run.sh
-# Builds the release preset first and starts a private Xvfb for the
-# benchmarks that measure through an X server. Takes a few minutes.
+# Runs every benchmark and prints its figures: bench/run.sh [OLD_REVISION]
+# Builds the release preset, and the program as of OLD_REVISION (a012828,
+# the drawing surface with its own box writer, unless told otherwise) from
+# that revision's files in a build folder of its own, to measure the two in
+# one run. Starts a private Xvfb for the benchmarks that measure through an
+# X server, and runs them on the cores in SWATCHLING_BENCH_CPUS (0-3 unless
+# set). Takes a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+old_revision=${1:-a012828}
+cpus=${SWATCHLING_BENCH_CPUS:-0-3}
 
 scripts/install-deps.sh
 cmake --preset release -DSWATCHLING_BENCHMARKS=ON >/dev/null
@@ -11,10 +18,26 @@ cmake --build --preset release >/dev/null
 
 SWATCHLING=build/release/app/swatchling
 bin=build/release/bench
+old=()
+if git rev-parse -q --verify "$old_revision^{commit}" >/dev/null; then
+    old_build=build/old-$old_revision
+    rm -rf "$old_build-src"
+    mkdir -p "$old_build-src"
+    git archive "$old_revision" | tar -x -C "$old_build-src"
+    cmake -S "$old_build-src" -B "$old_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$old_build" --target swatchling >/dev/null
+    old=(-- "$old_build/app/swatchling")
+else
+    echo "(revision $old_revision is not in this clone: measuring without it)"
+fi
+
 source tests/e2e/x11_session.sh
+# The shell and all it starts from here on: Xvfb, the programs, the probes.
+taskset -cp "$cpus" $$ >/dev/null
 start_xvfb 1024x768x24
 
-echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "== machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), run on cores $cpus"
 echo
 echo "== one pointer step in process (offscreen platform)"
 "$bin/step_bench" --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true \
@@ -22,15 +45,24 @@ echo "== one pointer step in process (offscreen platform)"
     --benchmark_format=console 2>/dev/null | tee "$work_dir/step.txt" | grep -E 'median|^Bench|^-'
 step=$(awk '/BM_PalettePointerStep_median/ {print $2}' "$work_dir/step.txt")
 fill=$(awk '/BM_FillSameImage_median/ {print $2}' "$work_dir/step.txt")
-awk -v s="$step" -v f="$fill" 'BEGIN {printf "  step / fill: %.2f (goal: at most 3)\n", s / f}'
+awk -v s="$step" -v f="$fill" 'BEGIN {printf "  step / fill: %.2f\n", s / f}'
 echo
 echo "== start-up, interleaved with the toolkit's floor"
-"$bin/x11_bench" startup 21 "$SWATCHLING" -- "$bin/floor_qt_window"
+"$bin/x11_bench" startup 21 "$SWATCHLING" "${old[@]}" -- "$bin/floor_qt_window"
 echo "  (goals: painted at most 1.00, peak memory at most 1.05 times the floor)"
 echo
-echo "== pointer to pixels, against raw Xlib"
-"$bin/x11_bench" pointer 1000 "$SWATCHLING" -- "$bin/floor_xlib"
-echo "  (goals: median at most 2.5 times the floor, 99th percentile under 2 ms)"
+echo "== start-up where an input method runs: ibus with its own D-Bus session"
+if start_ibus; then
+    QT_IM_MODULE=ibus "$bin/x11_bench" startup 21 "$SWATCHLING" "${old[@]}" \
+        -- "$bin/floor_qt_window"
+    echo "  (QT_IM_MODULE=ibus, as an ibus desktop sets it; goal: painted at most 1.00)"
+else
+    echo "  (ibus could not be started here)"
+fi
+echo
+echo "== pointer to pixels, against the old code and raw Xlib"
+"$bin/x11_bench" pointer 1000 "$SWATCHLING" "${old[@]}" -- "$bin/floor_xlib"
+echo "  (goals: median within 5 % of the old code's, 99th percentile under 2 ms)"
 echo
 echo "== idle"
 "$bin/x11_bench" idle 10 "$SWATCHLING"

@@ -1,16 +1,16 @@
 // Measures programs on an X server from the outside, through the server:
 //
-//   x11_bench startup ROUNDS PROGRAM_A -- PROGRAM_B
-//       starts A and B in turn, ROUNDS times each, and times from the start
-//       to the map of the window and to the end of its first burst of
+//   x11_bench startup ROUNDS PROGRAM_A -- PROGRAM_B [-- PROGRAM_C ...]
+//       starts the programs in turn, ROUNDS times each, and times from the
+//       start to the map of the window and to the end of its first burst of
 //       drawing (DAMAGE); reads the peak resident memory and the CPU time
-//       used by then, and counts the rectangles drawn. Medians and the ratio
-//       A / B.
-//   x11_bench pointer MOVES PROGRAM_A -- PROGRAM_B
-//       starts both programs side by side, then moves the pointer with XTest
+//       used by then, and counts the rectangles drawn. Medians, and the ratio
+//       of every program to the last one.
+//   x11_bench pointer MOVES PROGRAM_A -- PROGRAM_B [-- PROGRAM_C ...]
+//       starts the programs side by side, then moves the pointer with XTest
 //       between swatch centres, in blocks taking turns, and times each move
 //       until the server reports drawing inside the palette. Median, 90th and
-//       99th percentiles, and A / B.
+//       99th percentiles, and the ratio of every pair.
 //   x11_bench idle SECONDS PROGRAM
 //       starts the program, lets it settle, then counts the CPU time and
 //       the wake-ups of all its threads over SECONDS untouched.
@@ -79,6 +79,16 @@ struct Server {
         XSync(display, False);
     }
     ~Server() { XCloseDisplay(display); }
+
+    // Puts the pointer in the screen's far corner, away from where the
+    // programs open their windows, so that none starts with it on top.
+    void parkPointer()
+    {
+        const Screen *const screen = DefaultScreenOfDisplay(display);
+        XTestFakeMotionEvent(display, -1, WidthOfScreen(screen) - 1, HeightOfScreen(screen) - 1,
+                             CurrentTime);
+        XSync(display, False);
+    }
 
     // The next event, or none once the timeout has passed.
     std::optional<XEvent> next(double timeoutMs)
@@ -250,49 +260,61 @@ double Percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
-struct Programs {
-    std::vector<std::string> a;
-    std::vector<std::string> b;
-};
+using Command = std::vector<std::string>;
 
-Programs SplitPrograms(int argc, char *argv[], int from)
+// The command lines between the separators "--".
+std::vector<Command> SplitPrograms(int argc, char *argv[], int from)
 {
-    Programs programs;
-    bool second = false;
+    std::vector<Command> programs(1);
     for (int i = from; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0 && !second) {
-            second = true;
-            continue;
-        }
-        (second ? programs.b : programs.a).push_back(argv[i]);
+        if (std::strcmp(argv[i], "--") == 0)
+            programs.emplace_back();
+        else
+            programs.back().push_back(argv[i]);
     }
-    if (programs.a.empty())
-        Die("no program given");
+    for (const Command &command : programs)
+        if (command.empty())
+            Die("an empty program given");
     return programs;
 }
 
-std::string Name(const std::vector<std::string> &command)
+// The program's file name; where two programs share it, the name of the
+// folder it lies in tells them apart.
+std::string Name(const Command &command, const std::vector<Command> &all)
 {
+    const auto base = [](const std::string &path) {
+        const auto slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    };
+    const std::string name = base(command[0]);
+    int sharing = 0;
+    for (const Command &other : all)
+        sharing += base(other[0]) == name;
+    if (sharing < 2)
+        return name;
     const std::string &path = command[0];
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string where = base(dir.substr(0, dir.rfind('/')));
+    return name + " (" + where + ")";
 }
 
-int Startup(int rounds, const Programs &programs)
+int Startup(int rounds, const std::vector<Command> &programs)
 {
     struct Figures {
         std::vector<double> mapped, painted, cpu, peak, reports;
     };
-    Figures figures[2];
-    const std::vector<std::string> *commands[2] = {&programs.a, &programs.b};
-    const int count = programs.b.empty() ? 1 : 2;
+    const std::size_t count = programs.size();
+    std::vector<Figures> figures(count);
     for (int round = 0; round < rounds; ++round) {
-        for (int which = 0; which < count; ++which) {
-            // Alternate which goes first, so neither always follows the other.
-            const int k = (round % 2 == 0) ? which : count - 1 - which;
+        for (std::size_t which = 0; which < count; ++which) {
+            // Each round starts with a different program, so that none
+            // always follows the same one.
+            const std::size_t k = (which + static_cast<std::size_t>(round)) % count;
             Server server;
+            server.parkPointer();
             const auto start = Clock::now();
-            Child child(*commands[k]);
+            Child child(programs[k]);
             const Launch launch = WaitForPaintedWindow(server, start);
             figures[k].mapped.push_back(launch.mappedMs);
             figures[k].painted.push_back(launch.paintedMs);
@@ -302,27 +324,28 @@ int Startup(int rounds, const Programs &programs)
         }
     }
     std::printf("startup over %d rounds, medians:\n", rounds);
-    std::printf("  %-24s %10s %12s %10s %12s %8s\n", "program", "mapped ms", "painted ms", "CPU ms",
+    std::printf("  %-28s %10s %12s %10s %12s %8s\n", "program", "mapped ms", "painted ms", "CPU ms",
                 "peak KiB", "drawn");
-    for (int k = 0; k < count; ++k)
-        std::printf("  %-24s %10.1f %12.1f %10.1f %12.0f %8.0f\n", Name(*commands[k]).c_str(),
-                    Median(figures[k].mapped), Median(figures[k].painted), Median(figures[k].cpu),
-                    Median(figures[k].peak), Median(figures[k].reports));
-    if (count == 2) {
-        // The ratio of each pair, then their median: rounds run interleaved, so
-        // a pair shares the machine's state of the moment.
+    for (std::size_t k = 0; k < count; ++k)
+        std::printf("  %-28s %10.1f %12.1f %10.1f %12.0f %8.0f\n",
+                    Name(programs[k], programs).c_str(), Median(figures[k].mapped),
+                    Median(figures[k].painted), Median(figures[k].cpu), Median(figures[k].peak),
+                    Median(figures[k].reports));
+    // The ratio of each pair of one round, then their median: a round's
+    // starts share the machine's state of the moment.
+    const Figures &last = figures.back();
+    for (std::size_t k = 0; k + 1 < count; ++k) {
         const auto pairRatio = [&](const std::vector<double> Figures::*field) {
             std::vector<double> ratios;
-            for (int i = 0; i < rounds; ++i)
-                ratios.push_back((figures[0].*field)[static_cast<std::size_t>(i)] /
-                                 (figures[1].*field)[static_cast<std::size_t>(i)]);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(rounds); ++i)
+                ratios.push_back((figures[k].*field)[i] / (last.*field)[i]);
             return Median(ratios);
         };
-        std::printf("  ratio %s / %s, median of pairs: mapped %.3f, painted %.3f, CPU %.3f, peak "
-                    "memory %.3f\n",
-                    Name(programs.a).c_str(), Name(programs.b).c_str(), pairRatio(&Figures::mapped),
-                    pairRatio(&Figures::painted), pairRatio(&Figures::cpu),
-                    pairRatio(&Figures::peak));
+        std::printf("  ratio %s / %s, median of pairs: mapped %.3f, painted %.3f, CPU %.3f, "
+                    "peak memory %.3f\n",
+                    Name(programs[k], programs).c_str(), Name(programs.back(), programs).c_str(),
+                    pairRatio(&Figures::mapped), pairRatio(&Figures::painted),
+                    pairRatio(&Figures::cpu), pairRatio(&Figures::peak));
     }
     return 0;
 }
@@ -376,34 +399,42 @@ double TimeOneMove(Server &server, const Target &target, int step)
     }
 }
 
-int Pointer(int moves, const Programs &programs)
+int Pointer(int moves, const std::vector<Command> &programs)
 {
     Server server;
     std::vector<std::unique_ptr<Child>> children;
     std::vector<Target> targets;
-    for (const std::vector<std::string> *command : {&programs.a, &programs.b}) {
-        if (command->empty())
-            continue;
+    for (const Command &command : programs) {
         const auto start = Clock::now();
-        children.push_back(std::make_unique<Child>(*command));
+        children.push_back(std::make_unique<Child>(command));
         const Launch launch = WaitForPaintedWindow(server, start);
-        Target target{Name(*command), launch.window.id, 0, 0, {}};
+        Target target{Name(command, programs), launch.window.id, 0, 0, {}};
+        // Side by side, apart: two copies of one program would otherwise
+        // open on the same spot, one hiding the other.
+        const int column = static_cast<int>(targets.size());
+        XMoveWindow(server.display, target.window, 20 + 180 * column, 20);
+        XSync(server.display, False);
+        while (server.next(200))
+            ;
         Window unused;
         XTranslateCoordinates(server.display, target.window, server.root, 0, 0, &target.originX,
                               &target.originY, &unused);
         targets.push_back(std::move(target));
     }
 
-    // Both programs run side by side and take turns in blocks of moves, so
-    // that each block pair meets the machine in the same state. The first
-    // moves of a block bring the pointer into the window and are not timed.
+    // The programs run side by side and take turns in blocks of moves, so
+    // that the blocks of one turn meet the machine in the same state; each
+    // turn starts with a different program, so that none always follows the
+    // same one. The first moves of a block bring the pointer into the window
+    // and are not timed.
     constexpr int kBlock = 50;
     constexpr int kUntimed = 3;
-    std::vector<double> blockRatios;
+    const std::size_t count = targets.size();
+    std::vector<std::vector<double>> blockMedians(count);
     int step = 0;
     for (int done = 0; done < moves; done += kBlock) {
-        double blockMedians[2] = {0, 0};
-        for (std::size_t t = 0; t < targets.size(); ++t) {
+        for (std::size_t which = 0; which < count; ++which) {
+            const std::size_t t = (which + static_cast<std::size_t>(done / kBlock)) % count;
             std::vector<double> block;
             for (int i = 0; i < kBlock + kUntimed; ++i) {
                 const double latency = TimeOneMove(server, targets[t], step++);
@@ -411,30 +442,35 @@ int Pointer(int moves, const Programs &programs)
                     block.push_back(latency);
             }
             targets[t].latencies.insert(targets[t].latencies.end(), block.begin(), block.end());
-            blockMedians[t] = Median(block);
+            blockMedians[t].push_back(Median(block));
         }
-        if (targets.size() == 2)
-            blockRatios.push_back(blockMedians[0] / blockMedians[1]);
     }
 
     std::printf("pointer to pixels over %d moves each, milliseconds:\n", moves);
-    std::printf("  %-24s %10s %10s %10s %10s\n", "program", "median", "p90", "p99", "max");
+    std::printf("  %-28s %10s %10s %10s %10s\n", "program", "median", "p90", "p99", "max");
     for (const Target &target : targets)
-        std::printf("  %-24s %10.3f %10.3f %10.3f %10.3f\n", target.name.c_str(),
+        std::printf("  %-28s %10.3f %10.3f %10.3f %10.3f\n", target.name.c_str(),
                     Median(target.latencies), Percentile(target.latencies, 90),
                     Percentile(target.latencies, 99),
                     *std::max_element(target.latencies.begin(), target.latencies.end()));
-    if (targets.size() == 2)
-        std::printf("  ratio of medians %s / %s: %.3f (median of %zu block pairs: %.3f)\n",
-                    targets[0].name.c_str(), targets[1].name.c_str(),
-                    Median(targets[0].latencies) / Median(targets[1].latencies), blockRatios.size(),
-                    Median(blockRatios));
+    for (std::size_t a = 0; a < count; ++a) {
+        for (std::size_t b = a + 1; b < count; ++b) {
+            std::vector<double> ratios;
+            for (std::size_t i = 0; i < blockMedians[a].size(); ++i)
+                ratios.push_back(blockMedians[a][i] / blockMedians[b][i]);
+            std::printf("  ratio of medians %s / %s: %.3f (median of %zu block pairs: %.3f)\n",
+                        targets[a].name.c_str(), targets[b].name.c_str(),
+                        Median(targets[a].latencies) / Median(targets[b].latencies), ratios.size(),
+                        Median(ratios));
+        }
+    }
     return 0;
 }
 
-int Idle(int seconds, const std::vector<std::string> &command)
+int Idle(int seconds, const Command &command)
 {
     Server server;
+    server.parkPointer();
     const auto start = Clock::now();
     Child child(command);
     WaitForPaintedWindow(server, start);
@@ -446,7 +482,7 @@ int Idle(int seconds, const std::vector<std::string> &command)
     const long switches = Switches(child.pid) - switchesBefore;
     std::printf("idle for %d s, untouched: %s used %.3f ms of CPU and woke up %ld times "
                 "(%zu threads)\n",
-                seconds, Name(command).c_str(), cpu, switches, Tasks(child.pid).size());
+                seconds, Name(command, {command}).c_str(), cpu, switches, Tasks(child.pid).size());
     return 0;
 }
 
@@ -455,18 +491,19 @@ int Idle(int seconds, const std::vector<std::string> &command)
 int main(int argc, char *argv[])
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: x11_bench startup ROUNDS A -- B | pointer MOVES A -- B | "
-                             "idle SECONDS A\n");
+        std::fprintf(stderr,
+                     "usage: x11_bench startup ROUNDS A -- B [-- C ...] | pointer MOVES A -- B "
+                     "[-- C ...] | idle SECONDS A\n");
         return 2;
     }
     const std::string mode = argv[1];
     const int amount = std::atoi(argv[2]);
-    const Programs programs = SplitPrograms(argc, argv, 3);
+    const std::vector<Command> programs = SplitPrograms(argc, argv, 3);
     if (mode == "startup")
         return Startup(amount, programs);
     if (mode == "pointer")
         return Pointer(amount, programs);
     if (mode == "idle")
-        return Idle(amount, programs.a);
+        return Idle(amount, programs.front());
     Die("unknown mode " + mode);
 }

@@ -1,8 +1,10 @@
 // Feeds the hit test arbitrary float pairs (NaN, infinities, huge and tiny
 // values among them) and the lookups arbitrary 16-bit numbers, and checks
-// every answer against a plain reference worked out in double precision.
+// every answer against a plain reference: the hit test's worked out in
+// double precision, the lookups' from the level formulas.
 #include "hit_test.h"
 #include "reference_hit_test.h"
+#include "reference_swatch.h"
 #include "swatch_grid.h"
 
 #include <cmath>
@@ -32,6 +34,7 @@ void CheckPoint(float x, float y)
         Check(*rounded == *expected);
 }
 
+// Against the level formulas, not the table the lookups read.
 void CheckNumber(SwatchNumber n)
 {
     const auto text = CopyTextOf(n);
@@ -41,12 +44,12 @@ void CheckNumber(SwatchNumber n)
         Check(!text && !color && !rect);
         return;
     }
-    const int column = (n - 1) / 9;
-    const int row = (n - 1) % 9;
-    Check(text && !text->empty() && *text == SwatchOf(GridCell{column, row}).copyText);
-    Check(color && *color == SwatchOf(GridCell{column, row}).color);
-    Check(rect && rect->topLeft.x == 16 * column && rect->topLeft.y == 16 * row &&
-          rect->bottomRight.x == 16 * column + 16 && rect->bottomRight.y == 16 * row + 16);
+    const reference::Expected expected = reference::Derive(n);
+    const int left = 16 * expected.column;
+    const int top = 16 * expected.row;
+    Check(text && *text == expected.text);
+    Check(color && *color == expected.color);
+    Check(rect && *rect == BoxCorners{{left, top}, {left + 16, top + 16}});
 }
 
 } // namespace

@@ -8,73 +8,10 @@
 #include <QPainter>
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <new>
-#include <optional>
-#include <span>
+#include <array>
 #include <utility>
 
 namespace swatchling {
-
-namespace {
-
-// Writes solid rectangles of device pixels, already clipped to the image,
-// in order. The common row of 16 pixels (a swatch's width at scale 1) has a
-// fixed size that the compiler turns into a few wide stores.
-void WriteFills(uchar *pixels, qsizetype stride, const DeviceFill *fills, std::size_t count)
-{
-    for (const DeviceFill *fill = fills; fill != fills + count; ++fill) {
-        const int width = fill->right - fill->left + 1;
-        uchar *line = pixels + fill->top * stride + fill->left * qsizetype{sizeof(QRgb)};
-        if (width == 16) {
-            for (int y = fill->top; y <= fill->bottom; ++y, line += stride)
-                std::fill_n(reinterpret_cast<QRgb *>(line), 16, fill->pixel);
-            continue;
-        }
-        for (int y = fill->top; y <= fill->bottom; ++y, line += stride) {
-            auto *const row = reinterpret_cast<QRgb *>(line);
-            int x = 0;
-#if defined(__SSE2__)
-            const __m128i four = _mm_set1_epi32(static_cast<int>(fill->pixel));
-            for (; x + 4 <= width; x += 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), four);
-#endif
-            for (; x < width; ++x)
-                row[x] = fill->pixel;
-        }
-    }
-}
-
-// Rows start on cache lines, so that a swatch's 64-byte run of pixels is one
-// line, not the halves of two: QImage's own buffers are only 16-byte aligned.
-constexpr std::size_t kRowAlignment = 64;
-
-void FreeAligned(void *buffer)
-{
-    ::operator delete[](buffer, std::align_val_t{kRowAlignment});
-}
-
-QImage AlignedImage(int width, int height)
-{
-    const auto alignment = static_cast<qsizetype>(kRowAlignment);
-    const qsizetype stride =
-        (width * qsizetype{sizeof(QRgb)} + alignment - 1) / alignment * alignment;
-    auto *const buffer = static_cast<uchar *>(::operator new[](
-        static_cast<std::size_t>(stride * height), std::align_val_t{kRowAlignment}));
-    return QImage(buffer, width, height, stride, QImage::Format_RGB32, FreeAligned, buffer);
-}
-
-QRgb ToQRgb(RgbColor color)
-{
-    return qRgb(color.red, color.green, color.blue);
-}
-
-} // namespace
 
 DrawingSurface::DrawingSurface(QWidget *parent) : QFrame(parent)
 {
@@ -88,128 +25,72 @@ DrawingSurface::DrawingSurface(QWidget *parent) : QFrame(parent)
     matchImageToScreen();
 }
 
-// The pixels from the near corner up to the far corner's edge lines, which
-// belong to the boxes beyond them; a wider pen adds its outline.
 void DrawingSurface::FillBox(const BoxCorners &corners, RgbColor color)
 {
     const BoxFill box{corners, color};
     FillBoxes(std::span(&box, 1));
 }
 
-// Converts the boxes to device pixels, then writes them in one pass, in the
-// order given.
+// A box covers its pixels from the near corner up to the far corner's edge
+// lines, which belong to the boxes beyond them; a wider pen adds its outline.
 void DrawingSurface::FillBoxes(std::span<const BoxFill> boxes)
 {
-    std::array<DeviceFill, kFillsAtOnce> fills;
-    std::size_t count = 0;
-    for (const BoxFill &box : boxes) {
-        const auto [left, top] = box.corners.topLeft;
-        const auto [right, bottom] = box.corners.bottomRight;
-        if (const auto fill =
-                clipToImage(toDevice(std::min(left, right)), toDevice(std::min(top, bottom)),
-                            toDevice(std::max(left, right)) - 1,
-                            toDevice(std::max(top, bottom)) - 1, ToQRgb(box.color))) {
-            fills[count++] = *fill;
-            if (count == fills.size()) {
-                writeFills(fills.data(), count);
-                count = 0;
-            }
-        }
-        if (drawWidth_ > 1) {
-            writeFills(fills.data(), count);
-            count = 0;
-            OutlineBox(box.corners, box.color);
-        }
+    for (const auto &[corners, color] : boxes) {
+        fill(corners.topLeft.x, corners.topLeft.y, corners.bottomRight.x, corners.bottomRight.y,
+             color);
+        if (drawWidth_ > 1)
+            outline(corners, color);
     }
-    writeFills(fills.data(), count);
+    update(contentsRect());
 }
 
 void DrawingSurface::OutlineBox(const BoxCorners &corners, RgbColor color)
 {
+    outline(corners, color);
+    update(contentsRect());
+}
+
+// Four lines of the current width along the box's edge lines. A line of
+// width w on edge e covers the pixels e - w/2 up to e - w/2 + w: width 1 is
+// the pixel right of or below the edge, width 2 straddles it.
+void DrawingSurface::outline(const BoxCorners &corners, RgbColor color)
+{
     const auto [left, top] = corners.topLeft;
     const auto [right, bottom] = corners.bottomRight;
-    const QRgb pixel = ToQRgb(color);
-    std::array<DeviceFill, 4> fills;
-    std::size_t count = 0;
+    const int width = std::max(drawWidth_, 1);
+    const int before = width / 2;
     for (const auto &[fromX, toX, fromY, toY] :
          {std::array{left, right, top, top}, std::array{left, right, bottom, bottom},
           std::array{left, left, top, bottom}, std::array{right, right, top, bottom}}) {
-        if (const auto fill = lineFill(fromX, toX, fromY, toY, pixel))
-            fills[count++] = *fill;
+        fill(std::min(fromX, toX) - before, std::min(fromY, toY) - before,
+             std::max(fromX, toX) - before + width, std::max(fromY, toY) - before + width, color);
     }
-    writeFills(fills.data(), count);
 }
 
-// A line of the current width from one edge line to another. A line of
-// width w on edge e covers the surface pixels e - w/2 up to e - w/2 + w:
-// width 1 is the pixel right of or below the edge, width 2 straddles it.
-std::optional<DeviceFill> DrawingSurface::lineFill(int fromX, int toX, int fromY, int toY,
-                                                   QRgb pixel) const
-{
-    const int width = std::max(drawWidth_, 1);
-    const int before = width / 2;
-    return clipToImage(toDevice(std::min(fromX, toX) - before),
-                       toDevice(std::min(fromY, toY) - before),
-                       toDevice(std::max(fromX, toX) - before + width) - 1,
-                       toDevice(std::max(fromY, toY) - before + width) - 1, pixel);
-}
-
-std::optional<DeviceFill> DrawingSurface::clipToImage(int left, int top, int right, int bottom,
-                                                      QRgb pixel) const
-{
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, imageSize_.width() - 1);
-    bottom = std::min(bottom, imageSize_.height() - 1);
-    if (left > right || top > bottom)
-        return std::nullopt;
-    return DeviceFill{left, top, right, bottom, pixel};
-}
-
-// Writes the pixels straight into the image memory: solid, never blended,
-// and far cheaper than a painter for the few dozen boxes of every pointer
-// move.
-void DrawingSurface::writeFills(const DeviceFill *fills, std::size_t count)
-{
-    if (count == 0)
-        return;
-    Q_ASSERT(image_.constBits() == pixels_);
-    WriteFills(pixels_, stride_, fills, count);
-
-    // The repaint from the image is the toolkit's business, not the caller's:
-    // it is asked for once per region, however many boxes land in it.
-    bool grown = false;
-    for (const DeviceFill *fill = fills; fill != fills + count; ++fill) {
-        if (fill->left < pendingLeft_ || fill->top < pendingTop_ || fill->right > pendingRight_ ||
-            fill->bottom > pendingBottom_) {
-            pendingLeft_ = std::min(pendingLeft_, fill->left);
-            pendingTop_ = std::min(pendingTop_, fill->top);
-            pendingRight_ = std::max(pendingRight_, fill->right);
-            pendingBottom_ = std::max(pendingBottom_, fill->bottom);
-            grown = true;
-        }
-    }
-    if (grown)
-        requestRepaint(
-            QRect(QPoint(pendingLeft_, pendingTop_), QPoint(pendingRight_, pendingBottom_)));
-}
-
-void DrawingSurface::clearPendingRepaint()
-{
-    pendingLeft_ = pendingTop_ = std::numeric_limits<int>::max();
-    pendingRight_ = pendingBottom_ = std::numeric_limits<int>::min();
-}
-
-// Widget pixels that show the given device pixels of the image.
-void DrawingSurface::requestRepaint(QRect deviceRect)
+// The pixels from one pair of edge lines up to, not including, the other,
+// cut at the image's border. Both ends of every span round to device pixels
+// the same way, halves away from zero, so that neighbouring boxes tile
+// without gaps at any device pixel ratio.
+void DrawingSurface::fill(int fromX, int fromY, int toX, int toY, RgbColor color)
 {
     const qreal ratio = image_.devicePixelRatio();
-    const QPoint origin = contentsRect().topLeft();
-    const QPoint topLeft(static_cast<int>(std::floor(deviceRect.left() / ratio)),
-                         static_cast<int>(std::floor(deviceRect.top() / ratio)));
-    const QPoint bottomRight(static_cast<int>(std::ceil((deviceRect.right() + 1) / ratio)) - 1,
-                             static_cast<int>(std::ceil((deviceRect.bottom() + 1) / ratio)) - 1);
-    update(QRect(origin + topLeft, origin + bottomRight));
+    const auto toDevice = [ratio](int edge) {
+        const qreal device = edge * ratio;
+        return device >= 0 ? static_cast<int>(device + 0.5) : -static_cast<int>(0.5 - device);
+    };
+    const int left = std::max(toDevice(std::min(fromX, toX)), 0);
+    const int top = std::max(toDevice(std::min(fromY, toY)), 0);
+    const int right = std::min(toDevice(std::max(fromX, toX)), image_.width());
+    const int bottom = std::min(toDevice(std::max(fromY, toY)), image_.height());
+    if (left >= right || top >= bottom)
+        return;
+    const QRgb pixel = qRgb(color.red, color.green, color.blue);
+    const qsizetype stride = image_.bytesPerLine();
+    uchar *line = image_.bits() + top * stride;
+    for (int y = top; y < bottom; ++y, line += stride) {
+        QRgb *const row = reinterpret_cast<QRgb *>(line);
+        std::fill(row + left, row + right, pixel);
+    }
 }
 
 bool DrawingSurface::matchImageToScreen()
@@ -218,14 +99,9 @@ bool DrawingSurface::matchImageToScreen()
     if (!image_.isNull() && image_.devicePixelRatio() == ratio)
         return false;
 
-    image_ = AlignedImage(ToDevice(kGridWidth, ratio), ToDevice(kGridHeight, ratio));
+    image_ = QImage((QSizeF(kGridWidth, kGridHeight) * ratio).toSize(), QImage::Format_RGB32);
     image_.setDevicePixelRatio(ratio);
     image_.fill(palette().color(QPalette::Button));
-    imageSize_ = image_.size();
-    stride_ = image_.bytesPerLine();
-    pixels_ = image_.bits();
-    wholeRatio_ = ratio == std::floor(ratio) ? static_cast<int>(ratio) : 0;
-    clearPendingRepaint();
     update();
     return true;
 }
@@ -252,7 +128,6 @@ void DrawingSurface::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawFrame(&painter);
     painter.drawImage(contentsRect().topLeft(), image_);
-    clearPendingRepaint();
 }
 
 void DrawingSurface::enterEvent(QEnterEvent *event)

@@ -16,9 +16,16 @@ inline constexpr std::string_view kCopyCaption = "Copy";
 inline constexpr std::string_view kWindowDescription =
     "Palette of 72 colours; copies the selected one as a POV-Ray colour literal";
 inline constexpr std::string_view kPaletteName = "Palette";
+// The palette's description names the selection, "Cyan, level 6:
+// rgb<0,0.75,0.75>", from the family, the level and the copy text; while a
+// click on the palette holds it, the held mark follows.
 inline constexpr std::string_view kNothingSelected = "No swatch selected";
+inline constexpr std::string_view kSwatchDescription = "%1, level %2: %3";
+inline constexpr std::string_view kHeldMark = " (held)";
+// Only a mouse release on the button copies; the keyboard does not.
 inline constexpr std::string_view kCopyDescription =
-    "Puts the selected colour on the clipboard as a POV-Ray colour literal";
+    "Releasing a mouse button on it puts the selected colour on the clipboard as a POV-Ray "
+    "colour literal";
 
 inline constexpr int kClientWidth = 132;
 inline constexpr int kClientHeight = 172;

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "accessibility.h"
 #include "app_icon.h"
 #include "clipboard.h"
 #include "color_button.h"
@@ -25,8 +26,10 @@ frmMain::frmMain(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       pic(new DrawingSurface(this)), cmdCopy(new ColorButton(ToQString(kCopyCaption), this)),
-      swatchDescriptions_(SwatchDescriptions())
+      followedDescriptions_(SelectionDescriptions(false)),
+      heldDescriptions_(SelectionDescriptions(true))
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ToQString(kWindowCaption));
     setWindowIcon(AppIcon());
@@ -41,7 +44,6 @@ frmMain::frmMain(QWidget *parent)
     setAccessibleName(ToQString(kWindowCaption));
     setAccessibleDescription(ToQString(kWindowDescription));
     pic->setAccessibleName(ToQString(kPaletteName));
-    pic->setAccessibleDescription(ToQString(kNothingSelected));
     cmdCopy->setAccessibleName(ToQString(kCopyCaption));
     cmdCopy->setAccessibleDescription(ToQString(kCopyDescription));
     pic->setFocus();
@@ -54,6 +56,7 @@ frmMain::frmMain(QWidget *parent)
     connect(cmdCopy, &ColorButton::mouseUp, this, &frmMain::cmdCopy_MouseUp);
 
     Load();
+    DescribeSelection();
 }
 
 void frmMain::showEvent(QShowEvent *event)
@@ -156,26 +159,27 @@ void frmMain::pic_MouseMove(QPointF position)
         DescribeSelection();
 }
 
-// For screen readers, on a change of swatch only; the texts are made once,
-// so that a pointer move never formats or allocates.
+// For screen readers, on a change of swatch or of tracking only: each change
+// tells them anew. The texts are made once, so that a pointer move never
+// formats or allocates.
 void frmMain::DescribeSelection()
 {
-    if (IsSwatchNumber(selectedSwatch_))
-        pic->setAccessibleDescription(
-            swatchDescriptions_[static_cast<std::size_t>(selectedSwatch_ - kFirstSwatch)]);
+    const Descriptions &descriptions = trackingEnabled_ ? followedDescriptions_ : heldDescriptions_;
+    pic->setAccessibleDescription(descriptions[static_cast<std::size_t>(selectedSwatch_)]);
 }
 
-// "Cyan, level 6: rgb<0,0.75,0.75>"
-std::array<QString, kLastSwatch> frmMain::SwatchDescriptions()
+frmMain::Descriptions frmMain::SelectionDescriptions(bool held)
 {
-    std::array<QString, kLastSwatch> descriptions;
+    const QString mark = held ? ToQString(kHeldMark) : QString();
+    Descriptions descriptions;
+    descriptions[kNoSwatch] = ToQString(kNothingSelected) + mark;
     for (SwatchNumber n = kFirstSwatch; n <= kLastSwatch; ++n) {
         const Swatch &swatch = SwatchOf(*SwatchNumberOf(n));
-        descriptions[static_cast<std::size_t>(n - kFirstSwatch)] =
-            QStringLiteral("%1, level %2: %3")
-                .arg(ToQString(FamilyName(swatch.family)))
-                .arg(swatch.level)
-                .arg(ToQString(swatch.copyText));
+        descriptions[static_cast<std::size_t>(n)] = ToQString(kSwatchDescription)
+                                                        .arg(ToQString(FamilyName(swatch.family)))
+                                                        .arg(swatch.level)
+                                                        .arg(ToQString(swatch.copyText)) +
+                                                    mark;
     }
     return descriptions;
 }
@@ -183,6 +187,7 @@ std::array<QString, kLastSwatch> frmMain::SwatchDescriptions()
 void frmMain::pic_Click()
 {
     trackingEnabled_ = !trackingEnabled_;
+    DescribeSelection();
 }
 
 void frmMain::cmdCopy_MouseDown()

@@ -46,7 +46,9 @@ private:
     void ResetCopyHover();
     void CopySelection();
     void DescribeSelection();
-    static std::array<QString, kLastSwatch> SwatchDescriptions();
+    // Indexed by swatch number, kNoSwatch included.
+    using Descriptions = std::array<QString, kLastSwatch + 1>;
+    static Descriptions SelectionDescriptions(bool held);
 
     DrawingSurface *pic;
     ColorButton *cmdCopy;
@@ -55,7 +57,8 @@ private:
     bool shownBefore_ = false;
     bool framePending_ = false; // centred without the frame it got
     bool exposed_ = false;      // as the window system last reported
-    const std::array<QString, kLastSwatch> swatchDescriptions_;
+    const Descriptions followedDescriptions_;
+    const Descriptions heldDescriptions_;
 };
 
 } // namespace swatchling

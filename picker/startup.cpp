@@ -60,6 +60,16 @@ bool Mentions(const char *phrase)
     std::_Exit(1);
 }
 
+// The platform Qt tries first: the one named by -platform, else by
+// QT_QPA_PLATFORM; empty for its default.
+QByteArray RequestedPlatform(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return QByteArray(argv[i + 1]);
+    return qgetenv("QT_QPA_PLATFORM");
+}
+
 void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg && holding)
@@ -124,6 +134,36 @@ void StartupGuard::Dismiss()
     for (const HeldMessage &message : std::exchange(held, {})) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         previousHandler(message.type, context, message.text);
+    }
+}
+
+InputMethodOff::InputMethodOff(int argc, char *argv[])
+{
+    const bool wayland = RequestedPlatform(argc, argv).startsWith("wayland");
+    for (std::size_t i = 0; i < kVariables.size(); ++i) {
+        if (qEnvironmentVariableIsSet(kVariables[i]))
+            userValues_[i] = qgetenv(kVariables[i]);
+        if (wayland)
+            qunsetenv(kVariables[i]);
+        else
+            qputenv(kVariables[i], QByteArrayLiteral("none"));
+    }
+}
+
+InputMethodOff::~InputMethodOff()
+{
+    Restore();
+}
+
+void InputMethodOff::Restore()
+{
+    if (std::exchange(restored_, true))
+        return;
+    for (std::size_t i = 0; i < kVariables.size(); ++i) {
+        if (userValues_[i])
+            qputenv(kVariables[i], *userValues_[i]);
+        else
+            qunsetenv(kVariables[i]);
     }
 }
 

@@ -20,7 +20,8 @@ for file in \
     "share/metainfo/$APP_ID.metainfo.xml" \
     "share/icons/hicolor/32x32/apps/$APP_ID.png" \
     "share/icons/hicolor/scalable/apps/$APP_ID.svg" \
-    share/doc/swatchling/copyright; do
+    share/doc/swatchling/copyright \
+    share/man/man1/swatchling.1.gz; do
     [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/swatchling" ] || fail "bin/swatchling is not executable"

@@ -82,6 +82,9 @@ private slots:
     void keysCopyNothing();
     void frozenSelectionIsWhatGetsCopied();
     void screenReadersGetNamesAndTheSelection();
+    void screenReadersGetRolesAndNoIdleAction();
+    void descriptionFollowsTheSelectionAndItsHold();
+    void heldWithNothingSelectedSaysSo();
 };
 
 void MainWindowTest::opensAsAFixedWindowWithNothingSelected()
@@ -601,16 +604,93 @@ void MainWindowTest::screenReadersGetNamesAndTheSelection()
     picker.pointer->moveToSurface(QPointF(127, 143));
     QCOMPARE(text(picker.pic, QAccessible::Description), QStringLiteral("Grey, level 0: rgb 0"));
 
-    // Frozen, the description stays with the selection.
+    // Frozen, the description stays with the selection and says it is held.
     picker.pointer->moveToSurface(QPointF(20, 24));
     picker.pointer->click();
     picker.pointer->moveToSurface(QPointF(100, 100));
     QCOMPARE(text(picker.pic, QAccessible::Description),
-             QStringLiteral("Orange, level 7: rgb<0.875,0.4375,0>"));
+             QStringLiteral("Orange, level 7: rgb<0.875,0.4375,0> (held)"));
 
     // Nothing visible changes: the caption is still the window's title.
     QCOMPARE(picker.window->windowTitle(), QStringLiteral("Swatchling"));
     QCOMPARE(picker.cmdCopy->text(), QStringLiteral("Copy"));
+}
+
+void MainWindowTest::screenReadersGetRolesAndNoIdleAction()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->moveToSurface(QPointF(70, 40));
+    const auto role = [](QWidget *widget) {
+        QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->role() : QAccessible::NoRole;
+    };
+    QCOMPARE(role(picker.window.get()), QAccessible::Window);
+    QCOMPARE(role(picker.pic), QAccessible::Canvas);
+    QCOMPARE(role(picker.cmdCopy), QAccessible::PushButton);
+
+    // Every action the button offers does what its name says, and none of
+    // them copies: only a mouse release does.
+    QAccessibleActionInterface *const actions =
+        QAccessible::queryAccessibleInterface(picker.cmdCopy)->actionInterface();
+    QVERIFY(actions);
+    const QStringList names = actions->actionNames();
+    QCOMPARE(names, QStringList{QAccessibleActionInterface::setFocusAction()});
+    for (const QString &name : names)
+        actions->doAction(name);
+    QTRY_VERIFY(picker.cmdCopy->hasFocus());
+    QCOMPARE(ClipboardText(), QString::fromLatin1(kUntouched));
+}
+
+// The description follows the selection, says when it is held, and comes
+// back without the mark when the hold is released.
+void MainWindowTest::descriptionFollowsTheSelectionAndItsHold()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(picker.pic);
+
+    enum class Step { Move, Click };
+    struct Case {
+        Step step;
+        QPointF at;
+        const char *description;
+    };
+    const Case cases[] = {
+        {Step::Move, {70, 40}, "Cyan, level 6: rgb<0,0.75,0.75>"},
+        {Step::Move, {79.4, 33}, "Cyan, level 6: rgb<0,0.75,0.75>"},
+        {Step::Move, {70, 60}, "Cyan, level 5: rgb<0,0.625,0.625>"},
+        {Step::Move, {129, 145}, "Cyan, level 5: rgb<0,0.625,0.625>"},
+        {Step::Click, {}, "Cyan, level 5: rgb<0,0.625,0.625> (held)"},
+        {Step::Move, {5, 5}, "Cyan, level 5: rgb<0,0.625,0.625> (held)"},
+        {Step::Click, {}, "Cyan, level 5: rgb<0,0.625,0.625>"},
+        {Step::Move, {126, 142}, "Grey, level 0: rgb 0"},
+        {Step::Click, {}, "Grey, level 0: rgb 0 (held)"},
+        {Step::Click, {}, "Grey, level 0: rgb 0"},
+    };
+    for (const Case &c : cases) {
+        if (c.step == Step::Move)
+            picker.pointer->moveToSurface(c.at);
+        else
+            picker.pointer->click();
+        const QString actual = accessible->text(QAccessible::Description);
+        QVERIFY2(actual == QLatin1String(c.description),
+                 qPrintable(QStringLiteral("after %1 (%2, %3): %4")
+                                .arg(c.step == Step::Move ? "move to" : "click at")
+                                .arg(c.at.x())
+                                .arg(c.at.y())
+                                .arg(actual)));
+    }
+}
+
+void MainWindowTest::heldWithNothingSelectedSaysSo()
+{
+    Picker picker;
+    QVERIFY(picker.pointer);
+    picker.pointer->click();
+    QCOMPARE(QAccessible::queryAccessibleInterface(picker.pic)->text(QAccessible::Description),
+             QStringLiteral("No swatch selected (held)"));
+    QCOMPARE(picker.window->SelectedSwatch(), kNoSwatch);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -64,7 +64,8 @@ fi
 # One jump from outside onto a swatch, and no further move: the compositor
 # tells of an enter alone, and the swatch is selected and framed.
 motions_before=$(grep -c 'wl_pointer@[0-9]*\.motion' "$work_dir/swatchling.log" || true)
-select_swatch 70 40
+(select_swatch 70 40) ||
+    fail "after the jump: $(grep -E 'wl_pointer@[0-9]*\.(enter|leave|motion)' "$work_dir/swatchling.log" | tail -n 3)"
 if [ "$mode" = native ]; then
     grep -q 'wl_pointer@[0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointer enter"
     [ "$(grep -c 'wl_pointer@[0-9]*\.motion' "$work_dir/swatchling.log" || true)" = "$motions_before" ] ||

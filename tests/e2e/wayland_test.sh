@@ -35,10 +35,11 @@ for _ in $(seq 100); do
 done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(cat "$work_dir/weston.out")"
 
-# A session as a Wayland desktop sets it up; no platform is forced.
+# A session as a Wayland desktop with ibus sets it up; no platform is forced.
 env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
-    "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
-pids+=($!)
+    QT_IM_MODULE=ibus "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
+swatchling_pid=$!
+pids+=($swatchling_pid)
 
 title_seen() { grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/weston.log"; }
 for _ in $(seq 100); do
@@ -49,6 +50,15 @@ title_seen || fail "the compositor never got a window titled Swatchling: $(cat "
 grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$APP_ID\")" "$work_dir/weston.log" ||
     fail "the window does not carry the application id $APP_ID"
 echo "ok: the compositor has the window \"Swatchling\", application id $APP_ID"
+
+# The program takes no text: no input-method plugin is loaded, the ibus the
+# session names included; the compositor's own text input is left to serve.
+grep -q '/platforms/libqwayland' "/proc/$swatchling_pid/maps" ||
+    fail "the Wayland platform plugin is not among the program's mappings"
+if grep -q '/platforminputcontexts/' "/proc/$swatchling_pid/maps"; then
+    fail "an input context is loaded: $(grep -o '[^/]*inputcontext[^ ]*' "/proc/$swatchling_pid/maps" | sort -u)"
+fi
+echo "ok: no input method loaded"
 
 # What the compositor shows: the palette's own colours must be on its output.
 screenshot_has_palette() {

@@ -33,6 +33,23 @@ xdotool click 1
 sleep 0.3
 expect_clipboard "left alone" "Copy before any selection changes nothing"
 
+# The Copy button's own colours on the screen, away from its caption and
+# frame: hovered, then held down; the release copies as usual.
+pixel_is() {
+    [ "$(screen_pixel "$1" "$2")" = "$3" ]
+}
+copy_x=$((window_x + scale * 8))
+copy_y=$((window_y + scale * 160))
+select_swatch 8 8
+point_at_copy
+wait_for pixel_is "$copy_x" "$copy_y" "0,136,255" ||
+    fail "hovered Copy shows $(screen_pixel "$copy_x" "$copy_y"), expected 0,136,255"
+xdotool mousedown 1
+wait_for pixel_is "$copy_x" "$copy_y" "136,0,255" ||
+    fail "pressed Copy shows $(screen_pixel "$copy_x" "$copy_y"), expected 136,0,255"
+xdotool mouseup 1
+expect_clipboard "rgb<1,0,0>" "Copy shows its hover and pressed colours, then copies"
+
 # Swatches across the grid, each copied with a plain click on Copy.
 check_swatch() {
     select_swatch "$1" "$2"
