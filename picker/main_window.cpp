@@ -102,7 +102,7 @@ void frmMain::changeEvent(QEvent *event)
         // size until it is drawn at that size, and end the program if it is
         // not (weston does); shown anew, the window starts in the normal
         // state, wherever the compositor places it.
-        if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
             hide();
             show();
         }
