@@ -85,6 +85,12 @@ void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 void PreferNativePlatform(int argc, char *argv[])
 {
+    // Qt on Wayland takes a window whose frame callback comes late (over
+    // 100 ms, as on a loaded machine) for hidden, and once it shows again
+    // the window is drawn anew, without its selection frame. The window draws
+    // only when something happens to it, so the check buys nothing.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
+        qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", QByteArrayLiteral("0"));
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return;
     for (int i = 1; i < argc; ++i)
