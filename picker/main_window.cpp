@@ -9,8 +9,11 @@
 #include "look.h"
 #include "palette_drawing.h"
 #include "qt_text.h"
+#include "window_frame.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWindow>
 
@@ -62,15 +65,48 @@ void frmMain::showEvent(QShowEvent *event)
     if (std::exchange(shownBefore_, true))
         return;
 
-    if (const QScreen *const where = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(where->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    QWindow *const window = windowHandle();
+    if (window)
+        AskForMoveAndCloseFrame(*window);
+    // Centred whole, with the frame it will get; where that is not known in
+    // time, the client area until the frame is known.
+    const std::optional<QMargins> frame = window ? ExpectedFrameMargins(*window) : QMargins();
+    framePending_ = !frame;
+    PlaceCentred(frame.value_or(QMargins()));
     // The toolkit's judgement that the window must be drawn again reaches us
     // through the window system's exposes.
-    if (QWindow *const window = windowHandle())
+    if (window)
         window->installEventFilter(this);
+}
+
+void frmMain::PlaceCentred(QMargins frame)
+{
+    const QScreen *const where = screen();
+    if (!where)
+        return;
+    QRect whole(QPoint(), size().grownBy(frame));
+    whole.moveCenter(where->availableGeometry().center());
+    setGeometry(QRect(whole.topLeft() + QPoint(frame.left(), frame.top()), size()));
+}
+
+// A window manager, a compositor or the toolkit's own title bar may put the
+// window in a maximised or full-screen state whatever it asks; it goes back
+// to the normal state at once, at its own size.
+void frmMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kLarger)) {
+        setWindowState(windowState() & ~kLarger);
+        // A Wayland compositor may hold the window to the larger state's
+        // size until it is drawn at that size, and end the program if it is
+        // not (weston does); shown anew, the window starts in the normal
+        // state, wherever the compositor places it.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            hide();
+            show();
+        }
+    }
 }
 
 // The window must be drawn again when the window system shows it after it
@@ -79,12 +115,21 @@ void frmMain::showEvent(QShowEvent *event)
 // the toolkit puts its own copy of the window back on the screen.
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+    if (watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Expose) {
         const bool exposed = windowHandle()->isExposed();
         if (exposed && !exposed_)
             Paint();
         exposed_ = exposed;
     }
+    // A window manager that frames the window without saying so beforehand:
+    // centred again as soon as it tells.
+    if (framePending_ && (event->type() == QEvent::Expose || event->type() == QEvent::Move))
+        if (const auto frame = FrameMargins(*windowHandle())) {
+            framePending_ = false;
+            PlaceCentred(*frame);
+        }
     return QWidget::eventFilter(watched, event);
 }
 

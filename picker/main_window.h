@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include <QMargins>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -31,8 +32,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void PlaceCentred(QMargins frame);
     void Load();
     void Paint();
     void pic_MouseMove(QPointF position);
@@ -52,7 +55,8 @@ private:
     bool trackingEnabled_ = false;
     SwatchNumber selectedSwatch_ = kNoSwatch;
     bool shownBefore_ = false;
-    bool exposed_ = false; // as the window system last reported
+    bool framePending_ = false; // centred without the frame it got
+    bool exposed_ = false;      // as the window system last reported
     const Descriptions followedDescriptions_;
     const Descriptions heldDescriptions_;
 };

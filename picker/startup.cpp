@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "compositor_frames.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace swatchling {
@@ -82,6 +85,12 @@ void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 void PreferNativePlatform(int argc, char *argv[])
 {
+    // Qt on Wayland takes a window whose frame callback comes late (over
+    // 100 ms, as on a loaded machine) for hidden, and once it shows again
+    // the window is drawn anew, without its selection frame. The window draws
+    // only when something happens to it, so the check buys nothing.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
+        qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", QByteArrayLiteral("0"));
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return;
     for (int i = 1; i < argc; ++i)
@@ -90,12 +99,25 @@ void PreferNativePlatform(int argc, char *argv[])
     // A Wayland socket is found through XDG_RUNTIME_DIR unless named by a
     // full path; without either, trying Wayland would only print errors.
     const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
-    const bool reachable = socket.startsWith('/') || qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    const bool reachable = socket.startsWith('/') || !runtimeDir.isEmpty();
     const bool waylandSession =
         !socket.isEmpty() || qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
-    if (waylandSession)
+    if (!waylandSession)
+        return;
+    // Where the compositor draws no frames, Qt's own title bar would offer
+    // minimise and maximise to a fixed window; through the compositor's X
+    // server the compositor draws a frame with Close only.
+    const auto view = [](const QByteArray &bytes) {
+        return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    const bool ownTitleBar = reachable && qEnvironmentVariableIsSet("DISPLAY") &&
+                             CompositorDrawsFrames(view(socket), view(runtimeDir)) == false;
+    if (!reachable)
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    else
         qputenv("QT_QPA_PLATFORM",
-                reachable ? QByteArrayLiteral("wayland;xcb") : QByteArrayLiteral("xcb"));
+                ownTitleBar ? QByteArrayLiteral("xcb;wayland") : QByteArrayLiteral("wayland;xcb"));
 }
 
 StartupGuard::StartupGuard()

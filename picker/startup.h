@@ -11,7 +11,10 @@
 namespace swatchling {
 
 // Where a Wayland session runs, prefers Qt's native Wayland platform and
-// falls back to X11; an explicit QT_QPA_PLATFORM or -platform is left alone.
+// falls back to X11; but where the compositor draws no window frames and
+// runs an X server (Xwayland), prefers X11. An explicit QT_QPA_PLATFORM or
+// -platform is left alone. Also keeps Qt's Wayland platform from taking the
+// window for hidden when the compositor is slow to answer.
 void PreferNativePlatform(int argc, char *argv[]);
 
 // While alive, the toolkit's start-up messages are held back; if the toolkit

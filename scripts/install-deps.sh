@@ -13,6 +13,7 @@ build_packages=(
     qt6-base-dev
     qt6-qpa-plugins
     libgl-dev
+    libxcb1-dev
     fonts-dejavu-core
     dpkg-dev
     file
@@ -46,6 +47,7 @@ test_packages=(
     dbus-x11
     wmctrl
     wl-clipboard
+    xwayland
     xfwm4
     openbox
     mutter

@@ -66,6 +66,10 @@ private slots:
     void arrivingOverAControlCountsAsAMove();
     void clickFreezesAndReleasesTheSelection();
     void doubleClickTogglesOnce();
+    void largerStatesGoBackAtOnce_data();
+    void largerStatesGoBackAtOnce();
+    void otherButtonsLeaveTheFreeze_data();
+    void otherButtonsLeaveTheFreeze();
     void clickWithoutMovementOnlyFreezes();
     void windowRepaintRemovesTheFrameButKeepsTheSelection();
     void ownDrawingNeverRepaintsTheWindow();
@@ -306,6 +310,68 @@ void MainWindowTest::doubleClickTogglesOnce()
     QVERIFY(!picker.window->TrackingEnabled());
     picker.pointer->doubleClick();
     QVERIFY(picker.window->TrackingEnabled());
+}
+
+void MainWindowTest::largerStatesGoBackAtOnce_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximised") << Qt::WindowMaximized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+// Whoever asks, through the widget or straight on its window as a title bar
+// drawn by the toolkit does, the window is back in the normal state, its
+// size and its place.
+void MainWindowTest::largerStatesGoBackAtOnce()
+{
+    QFETCH(Qt::WindowState, state);
+    Picker picker;
+    QVERIFY(picker.pointer);
+    frmMain &window = *picker.window;
+    const QRect before = window.geometry();
+
+    window.setWindowState(state);
+    QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(window.geometry(), before);
+
+    window.windowHandle()->setWindowStates(state);
+    QTRY_COMPARE(window.windowHandle()->windowStates(), Qt::WindowNoState);
+    QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(window.geometry(), before);
+    QCOMPARE(window.size(), QSize(kClientWidth, kClientHeight));
+}
+
+void MainWindowTest::otherButtonsLeaveTheFreeze_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+// Only the primary button's click freezes; the others, clicked or
+// double-clicked, change nothing while tracking is on or off.
+void MainWindowTest::otherButtonsLeaveTheFreeze()
+{
+    QFETCH(Qt::MouseButton, button);
+    Picker picker;
+    QVERIFY(picker.pointer);
+    Pointer &pointer = *picker.pointer;
+
+    pointer.moveToSurface(QPointF(70, 40));
+    pointer.click(button);
+    pointer.doubleClick(button);
+    QVERIFY(picker.window->TrackingEnabled());
+    pointer.moveToSurface(QPointF(8, 8));
+    QCOMPARE(picker.window->SelectedSwatch(), 1);
+
+    pointer.click();
+    QVERIFY(!picker.window->TrackingEnabled());
+    pointer.click(button);
+    pointer.doubleClick(button);
+    QVERIFY(!picker.window->TrackingEnabled());
+    pointer.moveToSurface(QPointF(70, 40));
+    QCOMPARE(picker.window->SelectedSwatch(), 1);
+    QCOMPARE(picker.surface(1), QString());
 }
 
 void MainWindowTest::clickWithoutMovementOnlyFreezes()

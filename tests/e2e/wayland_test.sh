@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Under a Wayland compositor Swatchling runs as a native Wayland client: its
-# window, titled "Swatchling" and named by the application id, reaches the
-# compositor and is drawn there. Weston's headless backend stands in for the
-# desktop; its protocol log is the compositor's own account.
+# Under a Wayland compositor with no X server Swatchling runs as a native
+# Wayland client: its window, titled "Swatchling" and named by the
+# application id, reaches the compositor and is drawn there. Weston's headless
+# backend stands in for the desktop; its protocol log is the compositor's own
+# account.
 set -euo pipefail
 SWATCHLING=${1:?usage: wayland_test.sh path/to/swatchling}
 APP_ID=org.swatchling.Swatchling
@@ -76,4 +77,40 @@ for _ in $(seq 50); do
 done
 screenshot_has_palette || fail "the compositor's output does not show the palette"
 echo "ok: the compositor's output shows the palette"
+
+# Weston draws no frames; where it runs its X server the program goes
+# through that, so Qt's own title bar, whose maximise weston answers with a
+# protocol error, never shows. Maximise and full-screen requests through the
+# X server leave the window alive and 132x172.
+x_socket=swatchling-test-x-$$
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
+    --socket="$x_socket" --idle-time=0 --xwayland --debug --logger-scopes=log \
+    --log="$work_dir/weston-x.log" >"$work_dir/weston-x.out" 2>&1 &
+pids+=($!)
+x_display() { grep -o 'listening on display :[0-9]*' "$work_dir/weston-x.log" | grep -o ':[0-9]*$'; }
+for _ in $(seq 100); do
+    x_display >/dev/null && break
+    sleep 0.1
+done
+xwayland=$(x_display) || fail "weston started no X server: $(tail -n 3 "$work_dir/weston-x.out")"
+env -u QT_QPA_PLATFORM DISPLAY="$xwayland" WAYLAND_DISPLAY="$x_socket" XDG_SESSION_TYPE=wayland \
+    WAYLAND_DEBUG=1 "$SWATCHLING" >"$work_dir/swatchling-x.log" 2>&1 &
+swatchling_pid=$!
+pids+=($swatchling_pid)
+window=""
+for _ in $(seq 100); do
+    window=$(DISPLAY=$xwayland xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no Swatchling window on weston's X server: $(cat "$work_dir/swatchling-x.log")"
+! grep -q 'xdg_toplevel' "$work_dir/swatchling-x.log" || fail "the program ran on Wayland"
+echo "ok: under weston with its X server, the program runs through it"
+DISPLAY=$xwayland wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+DISPLAY=$xwayland wmctrl -i -r "$window" -b add,fullscreen
+sleep 1
+kill -0 "$swatchling_pid" || fail "Swatchling died: $(tail -n 3 "$work_dir/swatchling-x.log")"
+size=$(DISPLAY=$xwayland xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' x)
+[ "$size" = 132x172x ] || fail "the window is now ${size%x}"
+echo "ok: maximise and full-screen requests leave it alive, 132x172"
 echo "wayland: all checks passed"

@@ -68,11 +68,41 @@ start_swatchling() {
     done
     [ -n "$window" ] || fail "no Swatchling window appeared: $(cat "$work_dir/swatchling.log")"
     swatchling_window=$window
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    window_x=$X
-    window_y=$Y
-    window_width=$WIDTH
-    window_height=$HEIGHT
+    read_client_geometry
+}
+
+# The client area's place and size on the screen, as the X server has it:
+# window_x, window_y, window_width, window_height. (xdotool's own geometry
+# adds the frame under some window managers.)
+read_client_geometry() {
+    local info
+    info=$(xwininfo -id "$swatchling_window")
+    window_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    window_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    window_width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    window_height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# A session bus of this test's own, for the desktop programs it starts.
+start_session_bus() {
+    dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work_dir/bus" ||
+        fail "no session bus"
+    started_pids+=("$(sed -n 2p "$work_dir/bus")")
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work_dir/bus")
+}
+
+# The palette on the screen wherever a compositor placed it, found by the
+# orange swatch at level 7 (surface x 16 to 31, y 16 to 31), which the tests
+# never frame: sets window_x, window_y to where the client area starts, as
+# the pointer helpers expect.
+find_palette() {
+    local box x y
+    box=$(import -window root png:- | convert - -fill black +opaque '#E07000' -trim info:- 2>/dev/null |
+        sed -n 's/.* 16x16 [0-9x]*+\([0-9]*\)+\([0-9]*\) .*/\1 \2/p')
+    [ -n "$box" ] || return 1
+    read -r x y <<<"$box"
+    window_x=$((x - 16 - 2)) window_y=$((y - 16 - 2))
 }
 
 # Waits up to about ten seconds for a command to succeed.

@@ -1,0 +1,190 @@
+// The frame requests on X11, through the toolkit's own X connection. Does
+// nothing when the program runs on another platform plugin.
+#include "window_frame.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtMath>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <thread>
+
+namespace swatchling {
+
+namespace {
+
+// The Motif window manager hints, which most X11 window managers read for
+// the functions and the buttons of a window's frame.
+struct MotifHints {
+    std::uint32_t flags;
+    std::uint32_t functions;
+    std::uint32_t decorations;
+    std::int32_t inputMode;
+    std::uint32_t status;
+};
+
+enum MotifFlag : std::uint32_t { kMotifFunctions = 1u << 0, kMotifDecorations = 1u << 1 };
+enum MotifFunction : std::uint32_t { kFunctionMove = 1u << 2, kFunctionClose = 1u << 5 };
+enum MotifDecoration : std::uint32_t {
+    kDecorBorder = 1u << 1,
+    kDecorTitle = 1u << 3,
+    kDecorMenu = 1u << 4,
+};
+
+constexpr MotifHints kMoveAndClose{kMotifFunctions | kMotifDecorations,
+                                   kFunctionMove | kFunctionClose,
+                                   kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+
+// How long a window manager that says it answers a frame extents request may
+// take to answer, and how often to look.
+constexpr auto kFrameAnswerWait = std::chrono::milliseconds(200);
+constexpr auto kFrameAnswerPoll = std::chrono::milliseconds(1);
+
+struct FreeReply {
+    void operator()(void *reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+struct X11Window {
+    xcb_connection_t *connection;
+    xcb_window_t window;
+};
+
+std::optional<X11Window> X11WindowOf(QWindow &window)
+{
+    const auto *x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    return X11Window{x11->connection(), static_cast<xcb_window_t>(window.winId())};
+}
+
+xcb_atom_t Atom(xcb_connection_t *connection, std::string_view name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+Reply<xcb_get_property_reply_t> Property(xcb_connection_t *connection, xcb_window_t window,
+                                         xcb_atom_t property, xcb_atom_t type, std::uint32_t longs)
+{
+    return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, longs), nullptr));
+}
+
+// The 32-bit values of a property, empty when it is missing or of another
+// type.
+std::span<const std::uint32_t> Values(const Reply<xcb_get_property_reply_t> &reply)
+{
+    if (!reply || reply->format != 32)
+        return {};
+    return {static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get())),
+            static_cast<std::size_t>(reply->value_len)};
+}
+
+xcb_window_t RootOf(const X11Window &x11)
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(x11.connection, xcb_query_tree(x11.connection, x11.window), nullptr));
+    return tree ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Whether a window manager runs: its check window names itself. What one
+// that has gone left on the root window counts for nothing.
+bool ManagerRuns(xcb_connection_t *connection, xcb_window_t root)
+{
+    const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const auto onRoot = Property(connection, root, check, XCB_ATOM_WINDOW, 1);
+    if (Values(onRoot).size() != 1)
+        return false;
+    const xcb_window_t manager = Values(onRoot)[0];
+    const auto onManager = Property(connection, manager, check, XCB_ATOM_WINDOW, 1);
+    return Values(onManager).size() == 1 && Values(onManager)[0] == manager;
+}
+
+// Whether the running window manager says it supports a hint.
+bool ManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t hint)
+{
+    const auto supported =
+        Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    for (const std::uint32_t atom : Values(supported))
+        if (atom == hint)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void AskForMoveAndCloseFrame(QWindow &window)
+{
+    const auto x11 = X11WindowOf(window);
+    if (!x11)
+        return;
+    const xcb_atom_t motif = Atom(x11->connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(x11->connection, XCB_PROP_MODE_REPLACE, x11->window, motif, motif, 32,
+                        sizeof(MotifHints) / 4, &kMoveAndClose);
+    xcb_flush(x11->connection);
+}
+
+std::optional<QMargins> FrameMargins(QWindow &window)
+{
+    const auto x11 = X11WindowOf(window);
+    if (!x11)
+        return window.frameMargins();
+    const auto extents =
+        Property(x11->connection, x11->window, Atom(x11->connection, "_NET_FRAME_EXTENTS"),
+                 XCB_ATOM_CARDINAL, 4);
+    const auto values = Values(extents);
+    if (values.size() != 4)
+        return std::nullopt;
+    // left, right, top, bottom, in device pixels
+    const auto side = [&](std::uint32_t device) {
+        return qRound(device / window.devicePixelRatio());
+    };
+    return QMargins(side(values[0]), side(values[2]), side(values[1]), side(values[3]));
+}
+
+std::optional<QMargins> ExpectedFrameMargins(QWindow &window)
+{
+    const auto x11 = X11WindowOf(window);
+    if (!x11)
+        return window.frameMargins();
+    xcb_connection_t *const connection = x11->connection;
+    const xcb_window_t root = RootOf(*x11);
+    if (root == XCB_WINDOW_NONE || !ManagerRuns(connection, root))
+        return QMargins();
+    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (!ManagerSupports(connection, root, request))
+        return std::nullopt;
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = x11->window;
+    message.type = request;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+
+    const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
+    do {
+        if (auto margins = FrameMargins(window))
+            return margins;
+        std::this_thread::sleep_for(kFrameAnswerPoll);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+} // namespace swatchling

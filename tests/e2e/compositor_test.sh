@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Swatchling under GNOME's compositor, mutter, nested in an Xvfb whose pointer
+# it follows: a compositor that draws no window frames itself, and that
+# reports a pointer jumping into a window as an enter with no motion.
+#   native:   no X server in the session; the program runs on Wayland with
+#             Qt's own title bar, whose maximise must leave it as it was.
+#   xwayland: the session has mutter's X server; the program runs through it
+#             and mutter frames it from the window's X11 hints, Close only.
+# Either way a jump onto a swatch frames it, and Copy reaches the Wayland
+# clipboard.
+SWATCHLING=${1:?usage: compositor_test.sh path/to/swatchling native|xwayland}
+mode=${2:?usage: compositor_test.sh path/to/swatchling native|xwayland}
+source "$(dirname "$0")/x11_session.sh"
+
+start_xvfb 1100x850x24
+export HOME="$work_dir/home"
+mkdir -p "$HOME"
+start_session_bus
+socket=swatchling-mutter-$$
+case $mode in
+native) x11=(--no-x11) ;;
+xwayland) x11=() ;;
+*) fail "no such mode: $mode" ;;
+esac
+MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland "${x11[@]}" \
+    --wayland-display="$socket" >"$work_dir/mutter.log" 2>&1 &
+started_pids+=($!)
+wait_for test -S "$XDG_RUNTIME_DIR/$socket" ||
+    fail "mutter did not start: $(tail -n 5 "$work_dir/mutter.log")"
+
+session=(env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland)
+if [ "$mode" = xwayland ]; then
+    xwayland_display() { grep -o 'Using public X11 display :[0-9]*' "$work_dir/mutter.log" | grep -o ':[0-9]*$'; }
+    wait_for xwayland_display >/dev/null || fail "mutter started no X server"
+    xwayland=$(xwayland_display)
+    xauthority=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n1)
+    session+=(DISPLAY="$xwayland" XAUTHORITY="$xauthority")
+    on_xwayland() { DISPLAY=$xwayland XAUTHORITY=$xauthority "$@"; }
+fi
+xdotool mousemove 0 0
+"${session[@]}" WAYLAND_DEBUG=1 "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
+swatchling_pid=$!
+started_pids+=($swatchling_pid)
+
+wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
+home="$window_x,$window_y"
+
+if [ "$mode" = native ]; then
+    grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/swatchling.log" ||
+        fail "the program did not run as a Wayland client"
+    echo "ok: without an X server, a native Wayland window"
+else
+    window=$(on_xwayland xdotool search --onlyvisible --name '^Swatchling$' | head -n1)
+    [ -n "$window" ] || fail "no Swatchling window on mutter's X server"
+    ! grep -q 'xdg_toplevel' "$work_dir/swatchling.log" || fail "the program ran on Wayland"
+    allowed=$(on_xwayland xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+    for action in MAXIMIZE MINIMIZE RESIZE FULLSCREEN; do
+        ! grep -q "_NET_WM_ACTION_$action" <<<"$allowed" || fail "mutter allows $action: $allowed"
+    done
+    grep -q _NET_WM_ACTION_CLOSE <<<"$allowed" || fail "mutter offers no close: $allowed"
+    echo "ok: through mutter's X server, framed by mutter with Close only"
+fi
+
+# One jump from outside onto a swatch, and no further move: the compositor
+# tells of an enter alone, and the swatch is selected and framed.
+motions_before=$(grep -c 'wl_pointer@[0-9]*\.motion' "$work_dir/swatchling.log" || true)
+(select_swatch 70 40) ||
+    fail "after the jump: $(grep -E 'wl_pointer@[0-9]*\.(enter|leave|motion)' "$work_dir/swatchling.log" | tail -n 3)"
+if [ "$mode" = native ]; then
+    grep -q 'wl_pointer@[0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointer enter"
+    [ "$(grep -c 'wl_pointer@[0-9]*\.motion' "$work_dir/swatchling.log" || true)" = "$motions_before" ] ||
+        fail "mutter sent a motion with the jump; the enter alone was not tried"
+    echo "ok: an enter with no motion frames the swatch"
+fi
+
+# Away and straight onto Copy: it takes its hover colour on arrival.
+xdotool mousemove 0 0
+settle
+point_at_copy
+for _ in $(seq 50); do
+    [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ] && break
+    sleep 0.1
+done
+[ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ] ||
+    fail "Copy did not take its hover colour when the pointer arrived on it"
+xdotool click 1
+wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
+wait_for test "$(wayland_clipboard)" = "rgb<0,0.75,0.75>" ||
+    fail "the Wayland clipboard holds '$(wayland_clipboard)'"
+echo "ok: Copy reaches the Wayland clipboard"
+
+if [ "$mode" = native ]; then
+    # Qt's own title bar: its maximise button, right of the title, 17 pixels
+    # above the palette.
+    xdotool mousemove 0 0
+    settle
+    xdotool mousemove "$((window_x + 2 + 93))" "$((window_y + 2 - 17))"
+    settle
+    xdotool mousemove_relative 1 0
+    settle
+    xdotool click 1
+    wait_for grep -q 'xdg_toplevel@[0-9]*\.set_maximized' "$work_dir/swatchling.log" ||
+        fail "the maximise button was not reached"
+    wait_for grep -q 'xdg_toplevel@[0-9]*\.unset_maximized' "$work_dir/swatchling.log" ||
+        fail "the window stayed maximised"
+    sleep 0.5
+    kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(tail -n 3 "$work_dir/swatchling.log")"
+    geometries=$(grep -o 'set_window_geometry([0-9, ]*)' "$work_dir/swatchling.log" | sort -u)
+    [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
+    wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
+        fail "the window moved from $home to $window_x,$window_y"
+    echo "ok: Qt's maximise leaves the window as it was: $geometries at $home"
+else
+    on_xwayland wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+    on_xwayland wmctrl -i -r "$window" -b add,fullscreen
+    sleep 0.5
+    wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
+        fail "the window moved from $home to $window_x,$window_y"
+    geometry=$(on_xwayland xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')
+    [ "$geometry" = " Width: 132 Height: 172 " ] || fail "the window is now $geometry"
+    echo "ok: maximise and full-screen requests leave the window as it was"
+fi
+if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
+    mkdir -p "$SWATCHLING_SCREENSHOTS"
+    import -window root "$SWATCHLING_SCREENSHOTS/mutter-$mode.png"
+fi
+echo "mutter $mode: all checks passed"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Weston with no X server, so the program runs on Wayland under Qt's own
+# title bar: its maximise button must not end the program. (Weston holds a
+# maximised window to the maximised size and ends a client that draws at any
+# other.) Weston's X11 backend gives it a pointer inside an Xvfb; it follows
+# the X pointer by relative motion, so every jump starts from the corner.
+SWATCHLING=${1:?usage: weston_maximise_test.sh path/to/swatchling}
+source "$(dirname "$0")/x11_session.sh"
+
+start_xvfb 1100x850x24
+socket=swatchling-weston-$$
+weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
+    --idle-time=0 >"$work_dir/weston.log" 2>&1 &
+started_pids+=($!)
+wait_for test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start: $(tail -n 5 "$work_dir/weston.log")"
+env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1 \
+    "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
+swatchling_pid=$!
+started_pids+=($swatchling_pid)
+wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
+
+jump() {
+    xdotool mousemove 0 0
+    settle
+    xdotool mousemove "$1" "$2"
+    settle
+}
+# Qt's maximise button, right of the title, 17 pixels above the palette.
+jump "$((window_x + 2 + 93))" "$((window_y + 2 - 17))"
+xdotool click 1
+wait_for grep -q 'xdg_toplevel@[0-9]*\.set_maximized' "$work_dir/swatchling.log" ||
+    fail "the maximise button was not reached"
+wait_for find_palette || fail "the window did not come back"
+# Drawing again is what weston judges: a hover makes the program draw.
+select_swatch 70 40
+sleep 0.5
+kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(grep -m1 error "$work_dir/swatchling.log")"
+! grep -q 'wl_display@1\.error' "$work_dir/swatchling.log" || fail "a protocol error"
+geometries=$(grep -o 'set_window_geometry([0-9, ]*)' "$work_dir/swatchling.log" | sort -u)
+[ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
+echo "ok: after Qt's maximise, alive and drawn at its own size: $geometries"
+echo "weston maximise: all checks passed"
