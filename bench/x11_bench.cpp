@@ -18,6 +18,7 @@
 // Each PROGRAM is a command line; the window measured is the first mapped
 // top-level window at least 100 pixels wide.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -62,6 +63,19 @@ struct Server {
     Display *display = nullptr;
     int damageEvent = 0;
     Window root = 0;
+    static inline int damageOpcode = 0;
+
+    // A program may destroy a window while its damage reports are being set
+    // up or taken down (Wine does, with windows of its own); the failure
+    // that follows means nothing. Any other error ends the benchmark.
+    static int IgnoreVanishedWindows(Display *display, XErrorEvent *error)
+    {
+        if (error->request_code == damageOpcode || error->request_code == X_GetWindowAttributes)
+            return 0;
+        char text[256];
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        Die(std::string("X error: ") + text);
+    }
 
     Server()
     {
@@ -74,6 +88,8 @@ struct Server {
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension(display, &event, &error, &major, &minor))
             Die("the X server has no XTEST extension");
+        XQueryExtension(display, "DAMAGE", &damageOpcode, &event, &error);
+        XSetErrorHandler(IgnoreVanishedWindows);
         root = DefaultRootWindow(display);
         XSelectInput(display, root, SubstructureNotifyMask);
         XSync(display, False);
@@ -198,6 +214,17 @@ struct Launch {
     Window_ window;
 };
 
+// Reports of drawing in a window; none for an input-only one, which cannot
+// be drawn in.
+Damage TrackDrawing(Server &server, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(server.display, window, &attributes) ||
+        attributes.c_class != InputOutput)
+        return 0;
+    return XDamageCreate(server.display, window, XDamageReportRawRectangles);
+}
+
 Launch WaitForPaintedWindow(Server &server, Clock::time_point start)
 {
     Launch launch;
@@ -214,20 +241,33 @@ Launch WaitForPaintedWindow(Server &server, Clock::time_point start)
                 break;
             Die("no window was painted");
         }
-        if (event->type == CreateNotify && event->xcreatewindow.width >= 100) {
+        // Some programs (those under Wine) create their window small, and
+        // input-only windows beside it, and size it before mapping it: the
+        // size that counts is the one at the map.
+        if (event->type == CreateNotify) {
             Window_ w{event->xcreatewindow.window, 0, event->xcreatewindow.width,
                       event->xcreatewindow.height};
-            w.damage = XDamageCreate(server.display, w.id, XDamageReportRawRectangles);
+            if (w.width >= 100)
+                w.damage = TrackDrawing(server, w.id);
             candidates.push_back(w);
         } else if (event->type == MapNotify && !launch.window.id) {
-            for (const Window_ &w : candidates)
-                if (w.id == event->xmap.window) {
+            for (Window_ &w : candidates)
+                if (w.id == event->xmap.window && w.width >= 100) {
+                    if (!w.damage)
+                        w.damage = TrackDrawing(server, w.id);
                     launch.window = w;
                     launch.mappedMs = MillisecondsSince(start);
                 }
-        } else if (event->type == ConfigureNotify && event->xconfigure.window == launch.window.id) {
-            launch.window.width = event->xconfigure.width;
-            launch.window.height = event->xconfigure.height;
+        } else if (event->type == ConfigureNotify) {
+            for (Window_ &w : candidates)
+                if (w.id == event->xconfigure.window) {
+                    w.width = event->xconfigure.width;
+                    w.height = event->xconfigure.height;
+                }
+            if (event->xconfigure.window == launch.window.id) {
+                launch.window.width = event->xconfigure.width;
+                launch.window.height = event->xconfigure.height;
+            }
         } else if (event->type == server.damageEvent + XDamageNotify) {
             const auto &damage = *reinterpret_cast<const XDamageNotifyEvent *>(&*event);
             if (launch.window.id && damage.drawable == launch.window.id) {
@@ -240,7 +280,7 @@ Launch WaitForPaintedWindow(Server &server, Clock::time_point start)
     }
     launch.paintedMs = lastDamage;
     for (const Window_ &w : candidates)
-        if (w.id != launch.window.id)
+        if (w.id != launch.window.id && w.damage)
             XDamageDestroy(server.display, w.damage);
     return launch;
 }

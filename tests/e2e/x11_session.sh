@@ -60,7 +60,8 @@ start_swatchling() {
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
     local window=""
-    for _ in $(seq 100); do
+    # A program under an emulation layer may take longer to come up.
+    for _ in $(seq $((${SWATCHLING_START_SECONDS:-10} * 10))); do
         window=$(xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
         [ -n "$window" ] && break
         sleep 0.1

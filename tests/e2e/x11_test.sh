@@ -22,9 +22,14 @@ IFS=', ' read -r motif_flags motif_functions motif_decorations _ <<<"$motif"
 [ $((motif_functions & 0x20)) -ne 0 ] || fail "close not allowed: $motif"
 [ $((motif_decorations & 0x60)) -eq 0 ] || fail "minimise or maximise buttons asked for: $motif"
 grep -q "Icon (32 x 32)" <<<"$hints" || fail "no 32-pixel icon on the window"
-[ "$window_x" -eq $(((1024 - 132) / 2)) ] && [ "$window_y" -eq $(((768 - 172) / 2)) ] ||
-    fail "window at $window_x,$window_y, not centred"
-echo "ok: fixed size, Close only, centred, with its icon"
+# Where the platform draws a frame of its own around the window, as Windows
+# does under Wine, the frame is what is centred; that test checks it itself.
+if [ -z "${SWATCHLING_CENTRED_BY_FRAME:-}" ]; then
+    [ "$window_x" -eq $(((1024 - 132) / 2)) ] && [ "$window_y" -eq $(((768 - 172) / 2)) ] ||
+        fail "window at $window_x,$window_y, not centred"
+    echo "ok: centred"
+fi
+echo "ok: fixed size, Close only, with its icon"
 
 # Nothing selected yet: Copy leaves the clipboard as it was.
 set_clipboard "left alone"

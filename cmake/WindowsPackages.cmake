@@ -1,0 +1,70 @@
+# The Windows packages: a portable zip and an NSIS installer for 64-bit
+# Windows, each a folder with swatchling.exe and everything it loads that is
+# not part of Windows: Qt's libraries and plugins (linked dynamically, under
+# the LGPL), the MinGW-w64 runtime, and the licence texts.
+
+# Qt's libraries beside the program; its platform and style plugins in the
+# folders beside the program where Qt looks for them.
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+    DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+
+# The compiler's runtime, as Debian's MinGW-w64 packages ship it, without
+# the debugging symbols that make up most of their size.
+set(runtime)
+foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
+    endif()
+    file(REAL_PATH "${path}" path)
+    set(stripped ${PROJECT_BINARY_DIR}/runtime/${dll})
+    add_custom_command(OUTPUT ${stripped}
+        COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${stripped} ${path}
+        DEPENDS ${path}
+        VERBATIM)
+    list(APPEND runtime ${stripped})
+endforeach()
+add_custom_target(windows_runtime ALL DEPENDS ${runtime})
+install(FILES ${runtime} DESTINATION .)
+set(CPACK_STRIP_FILES ON)
+
+# The licence texts: ours; Qt's LGPL with the GPL it adds to; and Debian's
+# record of Qt's authors and licences, which holds the notices of the code
+# Qt bundles. scripts/build-qt-windows.sh keeps them beside the Qt it builds.
+get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+set(qt_licenses ${qt_prefix}/licenses)
+if(NOT EXISTS "${qt_licenses}/LGPL-3.0-only.txt" OR NOT EXISTS "${qt_licenses}/debian-copyright")
+    message(FATAL_ERROR "No Qt licence texts in ${qt_licenses}: "
+        "build the Qt for Windows with scripts/build-qt-windows.sh")
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME Swatchling-MIT.txt)
+install(FILES ${qt_licenses}/LGPL-3.0-only.txt ${qt_licenses}/GPL-3.0-only.txt
+    DESTINATION licenses/Qt)
+install(FILES ${qt_licenses}/debian-copyright DESTINATION licenses/Qt RENAME copyright.txt)
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(SWATCHLING_WINDOWS_PACKAGE swatchling-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME ${SWATCHLING_WINDOWS_PACKAGE})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Swatchling)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Swatchling)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# The installer itself is a 64-bit program: Windows runs it natively, it
+# installs into the 64-bit Program Files and registry, and Wine's 64-bit
+# loader runs it too.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_PACKAGE_NAME Swatchling)
+set(CPACK_NSIS_DISPLAY_NAME Swatchling)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/data/windows/swatchling.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/data/windows/swatchling.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME swatchling.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# A Start-menu entry for the program, which sits at the top of its folder.
+set(CPACK_PACKAGE_EXECUTABLES swatchling Swatchling)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+include(CPack)

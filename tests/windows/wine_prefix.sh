@@ -1,0 +1,43 @@
+# Shared by the Windows tests: a private Wine prefix, made for one test and
+# ended with it, Wine's server and every program it started included.
+# Source it.
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+
+# Points Wine at a prefix in the folder $1. Wine's home is that folder too,
+# and its menu builder is off, so nothing of the test reaches the desktop of
+# the user who runs it.
+use_wine_prefix() {
+    mkdir -p "$1/home"
+    export WINEPREFIX="$1/prefix" WINEDEBUG=-all HOME="$1/home"
+    export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+}
+
+# Makes the prefix. With the X server up: a prefix made without a display
+# is finished only by the first program started in it, which then takes
+# many seconds to open its window.
+make_wine_prefix() {
+    use_wine_prefix "$1"
+    "$wine" wineboot -i >"$1/wineboot.log" 2>&1 || {
+        echo "FAIL: wineboot could not make a prefix: $(cat "$1/wineboot.log")" >&2
+        exit 1
+    }
+}
+
+# Ends every program of the prefix and waits for Wine's server to go.
+end_wine() {
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+}
+
+# A Windows path inside the prefix, as a Unix path.
+unix_path() {
+    "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'
+}
+
+# A Unix path as the Windows path Wine gives it.
+winepath_of() {
+    "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'
+}
