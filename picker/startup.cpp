@@ -91,11 +91,8 @@ void PreferNativePlatform(int argc, char *argv[])
     // only when something happens to it, so the check buys nothing.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
         qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", QByteArrayLiteral("0"));
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !RequestedPlatform(argc, argv).isEmpty())
         return;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0)
-            return;
     // A Wayland socket is found through XDG_RUNTIME_DIR unless named by a
     // full path; without either, trying Wayland would only print errors.
     const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
