@@ -106,11 +106,21 @@ done
 [ -n "$window" ] || fail "no Swatchling window on weston's X server: $(cat "$work_dir/swatchling-x.log")"
 ! grep -q 'xdg_toplevel' "$work_dir/swatchling-x.log" || fail "the program ran on Wayland"
 echo "ok: under weston with its X server, the program runs through it"
-DISPLAY=$xwayland wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-DISPLAY=$xwayland wmctrl -i -r "$window" -b add,fullscreen
-sleep 1
-kill -0 "$swatchling_pid" || fail "Swatchling died: $(tail -n 3 "$work_dir/swatchling-x.log")"
-size=$(DISPLAY=$xwayland xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' x)
-[ "$size" = 132x172x ] || fail "the window is now ${size%x}"
+# Each request in turn: the window goes back to its own size after each.
+own_size() {
+    [ "$(DISPLAY=$xwayland xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): *//p' |
+        tr '\n' x)" = 132x172x ]
+}
+for request in maximized_vert,maximized_horz fullscreen; do
+    DISPLAY=$xwayland wmctrl -i -r "$window" -b "add,$request"
+    sleep 0.3
+    for _ in $(seq 50); do
+        own_size && break
+        sleep 0.1
+    done
+    kill -0 "$swatchling_pid" || fail "Swatchling died: $(tail -n 3 "$work_dir/swatchling-x.log")"
+    own_size || fail "after the request $request the window is $(DISPLAY=$xwayland xwininfo -id \
+        "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' ' ')"
+done
 echo "ok: maximise and full-screen requests leave it alive, 132x172"
 echo "wayland: all checks passed"
