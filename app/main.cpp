@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <thread>
+
 int main(int argc, char *argv[])
 {
     swatchling::PreferNativePlatform(argc, argv);
@@ -13,6 +15,7 @@ int main(int argc, char *argv[])
     guard.Dismiss();
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
+    const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;
     window.show();
     return application.exec();

@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,17 +160,15 @@ std::vector<std::string> Tasks(pid_t pid)
     return tasks;
 }
 
-// CPU time of all threads, in milliseconds, from the scheduler's own count.
+// CPU time of the whole process, in milliseconds: the kernel's process
+// clock, which also counts the threads that have already ended.
 double CpuMs(pid_t pid)
 {
-    double total = 0;
-    for (const std::string &task : Tasks(pid)) {
-        std::ifstream in(task + "/schedstat");
-        double ns = 0;
-        in >> ns;
-        total += ns / 1e6;
-    }
-    return total;
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
+        Die("cannot read the CPU time of process " + std::to_string(pid));
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 long StatusField(const std::string &path, const std::string &field)

@@ -3,6 +3,7 @@
 #include "compositor_frames.h"
 
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace swatchling {
@@ -167,6 +169,15 @@ void InputMethodOff::Restore()
             qputenv(kVariables[i], *userValues_[i]);
         else
             qunsetenv(kVariables[i]);
+    }
+}
+
+std::jthread LoadFontsMeanwhile()
+{
+    try {
+        return std::jthread([] { (void)QFontDatabase::families(); });
+    } catch (const std::system_error &) {
+        return {};
     }
 }
 

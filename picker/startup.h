@@ -1,12 +1,13 @@
 // What main does around the toolkit's start: the choice of display platform,
-// no input method, and a plain message instead of an abort when no display
-// can be reached.
+// no input method, the fonts loaded meanwhile, and a plain message instead
+// of an abort when no display can be reached.
 #pragma once
 
 #include <QByteArray>
 
 #include <array>
 #include <optional>
+#include <thread>
 
 namespace swatchling {
 
@@ -55,5 +56,13 @@ private:
     std::array<std::optional<QByteArray>, kVariables.size()> userValues_;
     bool restored_ = false;
 };
+
+// Loads the system's list of fonts on a thread of its own, the one long
+// step before the first paint (for the Copy caption) that waits on nothing
+// else, while the window is made and shown and the toolkit waits on the
+// display and the session bus. The returned thread is joined when it goes;
+// where no thread can be started, the fonts load on first use as usual.
+// Needs the application object.
+[[nodiscard]] std::jthread LoadFontsMeanwhile();
 
 } // namespace swatchling
