@@ -16,7 +16,7 @@ std::optional<QMargins> FrameMargins(QWindow &window)
 
 std::optional<QMargins> ExpectedFrameMargins(QWindow &window)
 {
-    return window.frameMargins();
+    return FrameMargins(window);
 }
 
 } // namespace swatchling

@@ -124,6 +124,19 @@ bool ManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t
     return false;
 }
 
+// The frame as the window manager last set it on the window; nothing until
+// it has.
+std::optional<QMargins> FrameExtents(const X11Window &x11, xcb_atom_t extentsAtom, qreal ratio)
+{
+    const auto extents = Property(x11.connection, x11.window, extentsAtom, XCB_ATOM_CARDINAL, 4);
+    const auto values = Values(extents);
+    if (values.size() != 4)
+        return std::nullopt;
+    // left, right, top, bottom, in device pixels
+    const auto side = [ratio](std::uint32_t device) { return qRound(device / ratio); };
+    return QMargins(side(values[0]), side(values[2]), side(values[1]), side(values[3]));
+}
+
 } // namespace
 
 void AskForMoveAndCloseFrame(QWindow &window)
@@ -142,17 +155,8 @@ std::optional<QMargins> FrameMargins(QWindow &window)
     const auto x11 = X11WindowOf(window);
     if (!x11)
         return window.frameMargins();
-    const auto extents =
-        Property(x11->connection, x11->window, Atom(x11->connection, "_NET_FRAME_EXTENTS"),
-                 XCB_ATOM_CARDINAL, 4);
-    const auto values = Values(extents);
-    if (values.size() != 4)
-        return std::nullopt;
-    // left, right, top, bottom, in device pixels
-    const auto side = [&](std::uint32_t device) {
-        return qRound(device / window.devicePixelRatio());
-    };
-    return QMargins(side(values[0]), side(values[2]), side(values[1]), side(values[3]));
+    return FrameExtents(*x11, Atom(x11->connection, "_NET_FRAME_EXTENTS"),
+                        window.devicePixelRatio());
 }
 
 std::optional<QMargins> ExpectedFrameMargins(QWindow &window)
@@ -178,9 +182,10 @@ std::optional<QMargins> ExpectedFrameMargins(QWindow &window)
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
 
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
     const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
     do {
-        if (auto margins = FrameMargins(window))
+        if (auto margins = FrameExtents(*x11, extents, window.devicePixelRatio()))
             return margins;
         std::this_thread::sleep_for(kFrameAnswerPoll);
     } while (std::chrono::steady_clock::now() < deadline);

@@ -24,8 +24,10 @@ constexpr const char *kDrawArgument = "--draw";
 constexpr int kDrawingsEach = 3;
 
 // Draws the window to a file, loading the fonts meanwhile or not.
-int Draw(int argc, char *argv[], const char *file, bool meanwhile)
+int Draw(char *program, const char *file, bool meanwhile)
 {
+    int argc = 1;
+    char *argv[] = {program, nullptr};
     QApplication application(argc, argv);
     std::jthread fonts = meanwhile ? LoadFontsMeanwhile() : std::jthread();
     frmMain window;
@@ -73,10 +75,8 @@ void FontsMeanwhileTest::windowLooksTheSameWhetherFontsLoadMeanwhileOrOnFirstUse
 
 int main(int argc, char *argv[])
 {
-    if (argc == 4 && std::strcmp(argv[1], kDrawArgument) == 0) {
-        int drawArgc = 1;
-        return Draw(drawArgc, argv, argv[3], std::strcmp(argv[2], "meanwhile") == 0);
-    }
+    if (argc == 4 && std::strcmp(argv[1], kDrawArgument) == 0)
+        return Draw(argv[0], argv[3], std::strcmp(argv[2], "meanwhile") == 0);
     QCoreApplication application(argc, argv);
     FontsMeanwhileTest test;
     return QTest::qExec(&test, argc, argv);
