@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "main_window.h"
 #include "startup.h"
 
@@ -7,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (const auto reply = swatchling::ReplyToCommandLine(argc, argv))
+        return swatchling::Print(*reply);
     swatchling::PreferNativePlatform(argc, argv);
     swatchling::StartupGuard guard;
     swatchling::InputMethodOff inputMethodOff(argc, argv);

@@ -2,10 +2,10 @@
 // the real window, and for scale a plain fill of an image of the same size
 // and format as the palette's.
 #include "drawing_surface.h"
-#include "hit_test.h"
 #include "look.h"
 #include "main_window.h"
 #include "palette_drawing.h"
+#include "swatch_at.h"
 
 #include <QApplication>
 #include <QMouseEvent>

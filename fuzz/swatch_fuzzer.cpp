@@ -2,9 +2,9 @@
 // values among them) and the lookups arbitrary 16-bit numbers, and checks
 // every answer against a plain reference: the hit test's worked out in
 // double precision, the lookups' from the level formulas.
-#include "hit_test.h"
-#include "reference_hit_test.h"
 #include "reference_swatch.h"
+#include "reference_swatch_at.h"
+#include "swatch_at.h"
 #include "swatch_grid.h"
 
 #include <cmath>

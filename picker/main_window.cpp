@@ -5,10 +5,10 @@
 #include "clipboard.h"
 #include "color_button.h"
 #include "drawing_surface.h"
-#include "hit_test.h"
 #include "look.h"
 #include "palette_drawing.h"
 #include "qt_text.h"
+#include "swatch_at.h"
 #include "window_frame.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "hit_test.h"
+#include "swatch_at.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
-#include "hit_test.h"
-#include "reference_hit_test.h"
+#include "reference_swatch_at.h"
+#include "swatch_at.h"
 
 #include <gtest/gtest.h>
 

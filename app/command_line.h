@@ -1,0 +1,33 @@
+// What the command line asks for before the toolkit starts: the window, or
+// the help text, the version, or an error, printed without any display.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace swatchling {
+
+// The exit status of a command line the program cannot follow, as for most
+// Unix tools; status 1 stays the one for a window that could not open.
+inline constexpr int kUsageErrorStatus = 2;
+
+struct CommandLineReply {
+    enum class Stream : std::uint8_t { Output, Error };
+
+    Stream stream;
+    std::string text;
+    int exitStatus;
+};
+
+// None when the window is to open: no arguments, or only Qt's standard
+// options, which the toolkit then reads as usual. Otherwise the reply to
+// print and the status to exit with: --help and --version on standard
+// output with status 0, anything the program does not know on standard
+// error with kUsageErrorStatus.
+std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const argv[]);
+
+// Writes the reply where it belongs and returns its exit status.
+int Print(const CommandLineReply &reply);
+
+} // namespace swatchling

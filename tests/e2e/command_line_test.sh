@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# --help and --version answer on standard output with status 0, an unknown
+# option in two lines on standard error with status 2, and none of them opens
+# a window or touches a display: they run with no X display and a Wayland
+# socket that notes every connection made to it.
+set -euo pipefail
+SWATCHLING=${1:?usage: command_line_test.sh path/to/swatchling path/to/changelog}
+CHANGELOG=${2:?usage: command_line_test.sh path/to/swatchling path/to/changelog}
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+probe_pid=
+cleanup() {
+    if [ -n "$probe_pid" ]; then
+        kill "$probe_pid" 2>/dev/null || true
+        wait "$probe_pid" 2>/dev/null || true
+    fi
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A Wayland socket that answers nothing and writes a line for each client.
+python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+server.listen(8)
+clients = []
+while True:
+    client, _ = server.accept()
+    clients.append(client)
+    with open(sys.argv[2], "a") as log:
+        log.write("connected\n")
+' "$runtime/wayland-probe" "$runtime/connections" &
+probe_pid=$!
+for _ in $(seq 100); do
+    [ -S "$runtime/wayland-probe" ] && break
+    sleep 0.05
+done
+[ -S "$runtime/wayland-probe" ] || fail "the probe socket did not appear"
+
+# Runs Swatchling with the given arguments and nothing but the probe for a
+# display; sets status, and leaves its output in out and err.
+run() {
+    status=0
+    env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+        XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-probe \
+        timeout 10 "$SWATCHLING" "$@" >"$runtime/out" 2>"$runtime/err" </dev/null || status=$?
+}
+
+expect_no_connection() {
+    [ ! -s "$runtime/connections" ] || fail "$1: the display was touched"
+}
+
+# The latest release in the changelog is the version the program gives.
+release=$(sed -n '1s/^swatchling (\([^)]*\)).*/\1/p' "$CHANGELOG")
+[ -n "$release" ] || fail "no release in the first line of $CHANGELOG"
+
+for option in --version -v; do
+    run "$option"
+    [ "$status" -eq 0 ] || fail "$option: exit status $status ($(cat "$runtime/err"))"
+    [ "$(cat "$runtime/out")" = "swatchling $release" ] ||
+        fail "$option printed '$(cat "$runtime/out")', expected 'swatchling $release'"
+    [ ! -s "$runtime/err" ] || fail "$option: printed on standard error: $(cat "$runtime/err")"
+    expect_no_connection "$option"
+done
+echo "ok: --version prints 'swatchling $release'"
+
+for option in --help -h; do
+    run "$option"
+    [ "$status" -eq 0 ] || fail "$option: exit status $status ($(cat "$runtime/err"))"
+    [ "$(head -n1 "$runtime/out")" = "Usage: swatchling [options]" ] ||
+        fail "$option: the first line is '$(head -n1 "$runtime/out")'"
+    for listed in --version -platform -style -reverse -display; do
+        grep -q -- "^  .*$listed" "$runtime/out" || fail "$option: the help does not list $listed"
+    done
+    [ ! -s "$runtime/err" ] || fail "$option: printed on standard error: $(cat "$runtime/err")"
+    expect_no_connection "$option"
+done
+echo "ok: --help prints the usage and the options"
+
+for arguments in "--frobnicate" "-platform offscreen --frobnicate"; do
+    # shellcheck disable=SC2086 # the words are the arguments
+    run $arguments
+    [ "$status" -eq 2 ] || fail "$arguments: exit status $status, expected 2"
+    [ ! -s "$runtime/out" ] || fail "$arguments: printed on standard output: $(cat "$runtime/out")"
+    [ "$(sed -n 1p "$runtime/err")" = "swatchling: unknown option '--frobnicate'" ] &&
+        [ "$(sed -n 2p "$runtime/err")" = "Try 'swatchling --help' for more information." ] &&
+        [ "$(wc -l <"$runtime/err")" -eq 2 ] ||
+        fail "$arguments: unexpected message: $(cat "$runtime/err")"
+    expect_no_connection "$arguments"
+done
+echo "ok: an unknown option is refused with status 2"
+
+# The probe sees a program that does open its window: the toolkit connects
+# to the socket and waits for an answer that never comes.
+env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-probe \
+    timeout 10 "$SWATCHLING" -platform wayland >/dev/null 2>&1 </dev/null &
+window_pid=$!
+for _ in $(seq 100); do
+    [ -s "$runtime/connections" ] && break
+    sleep 0.05
+done
+kill "$window_pid" 2>/dev/null || true
+wait "$window_pid" 2>/dev/null || true
+[ -s "$runtime/connections" ] || fail "the probe saw no connection from a program opening its window"
+echo "ok: the probe notes a program that opens its window"
