@@ -71,7 +71,7 @@ grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/swatchling.log
 grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$work_dir/swatchling.log" ||
     fail "KWin did not take the frame on: $(grep 'decoration' "$work_dir/swatchling.log" | tail -n 3)"
 read_kwin_window
-read -r minimise maximise close decorated full_screen _ frame_size <<<"$kwin_window"
+read -r minimise maximise close decorated _ _ frame_size <<<"$kwin_window"
 [ "$decorated" = true ] || fail "KWin drew no frame: $kwin_window"
 # Breeze shows a button for each action the window allows; a fixed size
 # leaves maximise out, and Wayland gives the program no say over minimise.
