@@ -2,9 +2,9 @@
 # Swatchling under KDE's compositor, kwin_wayland, windowed in an Xvfb whose
 # pointer it follows, with no X server of its own: the program runs on
 # Wayland and KWin draws the frame, with the buttons the window allows. A
-# jump onto a swatch (an enter with no motion) frames it, Copy reaches the
-# Wayland clipboard, and a full-screen request from KWin's side is undone
-# with the palette shown as it was.
+# jump onto a swatch or onto Copy (an enter with no motion) shows at once,
+# Copy reaches the Wayland clipboard, and a full-screen request from KWin's
+# side is undone with the palette shown as it was.
 SWATCHLING=${1:?usage: kwin_wayland_test.sh path/to/swatchling}
 source "$(dirname "$0")/x11_session.sh"
 
@@ -91,7 +91,11 @@ grep -q 'wl_pointer@[0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointe
     fail "KWin sent a motion with the jump; the enter alone was not tried"
 echo "ok: an enter with no motion frames the swatch"
 
+# Away and straight onto Copy: it takes its hover colour on arrival.
+xdotool mousemove 1023 767
 point_at_copy
+copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
+wait_for copy_hovered || fail "Copy did not take its hover colour when the pointer arrived on it"
 xdotool click 1
 wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
 wait_for test "$(wayland_clipboard)" = "rgb<0,0.75,0.75>" ||
