@@ -3,13 +3,15 @@
 # meets it: what the manager lets them do with the window, where the whole
 # framed window opens, that no request of the manager's makes it larger or
 # moves it, that hover and Copy work, and that a close through the manager
-# ends the program cleanly; at one device pixel per pixel or, with a third
-# argument, at that many (QT_SCALE_FACTOR), where the manager's frame is in
-# device pixels and the window's own place in scaled ones.
-usage="usage: window_manager_test.sh path/to/swatchling path/to/x11_probe manager [scale]"
+# ends the program cleanly. For the managers that answer a frame extents
+# request, x11_probe watches the frame's place from the moment it is mapped.
+# A scale runs it all at that many device pixels per pixel (QT_SCALE_FACTOR),
+# where the manager's frame is in device pixels and the window's own place
+# in scaled ones.
+usage="usage: window_manager_test.sh path/to/swatchling manager [path/to/x11_probe [scale]]"
 SWATCHLING=${1:?$usage}
-PROBE=${2:?$usage}
-manager=${3:?$usage}
+manager=${2:?$usage}
+PROBE=${3:-}
 scale=${4:-1}
 source "$(dirname "$0")/x11_session.sh"
 
@@ -52,9 +54,12 @@ wait_for manager_up || fail "$manager did not come up: $(tail -n 5 "$work_dir/ma
 
 # What happens to the root window's children from before the program starts:
 # where each frame was when it was mapped, and whether it moved afterwards.
-"$PROBE" watch _SWATCHLING_TEST_MARK >"$work_dir/root.log" &
-started_pids+=($!)
-wait_for grep -qx ready "$work_dir/root.log" || fail "the root window watch did not start"
+if [ "$extents" = answers ]; then
+    [ -n "$PROBE" ] || fail "$manager answers beforehand: $usage"
+    "$PROBE" watch _SWATCHLING_TEST_MARK >"$work_dir/root.log" &
+    started_pids+=($!)
+    wait_for grep -qx ready "$work_dir/root.log" || fail "the root window watch did not start"
+fi
 
 size="$((132 * scale))x$((172 * scale))"
 QT_SCALE_FACTOR=$scale start_swatchling
