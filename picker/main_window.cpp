@@ -101,8 +101,11 @@ void frmMain::changeEvent(QEvent *event)
         // A Wayland compositor may hold the window to the larger state's
         // size until it is drawn at that size, and end the program if it is
         // not (weston does); shown anew, the window starts in the normal
-        // state, wherever the compositor places it.
+        // state, wherever the compositor places it. To the person using it
+        // a window already on screen never went away, so what it showed
+        // stays: the palette is not drawn afresh when it comes back.
         if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            reshownByUs_ = exposed_;
             hide();
             show();
         }
@@ -110,16 +113,17 @@ void frmMain::changeEvent(QEvent *event)
 }
 
 // The window must be drawn again when the window system shows it after it
-// was not shown: on first show and whenever it is mapped again. An expose
-// while it is already on screen (uncovered by another window) needs nothing:
-// the toolkit puts its own copy of the window back on the screen.
+// was not shown: on first show and whenever it is mapped again, unless the
+// program hid and showed it itself. An expose while it is already on screen
+// (uncovered by another window) needs nothing: the toolkit puts its own copy
+// of the window back on the screen.
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != windowHandle())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::Expose) {
         const bool exposed = windowHandle()->isExposed();
-        if (exposed && !exposed_)
+        if (exposed && !exposed_ && !std::exchange(reshownByUs_, false))
             Paint();
         exposed_ = exposed;
     }

@@ -57,6 +57,7 @@ private:
     bool shownBefore_ = false;
     bool framePending_ = false; // centred without the frame it got
     bool exposed_ = false;      // as the window system last reported
+    bool reshownByUs_ = false;  // hidden and shown again by the program itself
     const Descriptions followedDescriptions_;
     const Descriptions heldDescriptions_;
 };

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <QtTest/qtestmouse.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -139,8 +140,13 @@ inline QString Describe(RgbColor color)
 // code: a swatch's own pixels run from its left edge line up to the next
 // edge line (the later swatch covers the line they share), and the 2-pixel
 // frame covers the pixels either side of each of the swatch's edge lines.
+// A position past the grid's right or bottom edge, which the last device
+// pixel reaches where the grid ends inside it (128 x 1.2 is 153.6), counts
+// as the grid's last pixel.
 inline RgbColor ExpectedPixel(int x, int y, std::optional<SwatchNumber> highlight)
 {
+    x = std::clamp(x, 0, kGridWidth - 1);
+    y = std::clamp(y, 0, kGridHeight - 1);
     if (highlight) {
         const BoxCorners box = *SwatchRect(*highlight);
         const auto onLine = [](int pixel, int line) { return pixel == line - 1 || pixel == line; };

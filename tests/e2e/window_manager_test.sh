@@ -3,27 +3,38 @@
 # meets it: what the manager lets them do with the window, where the whole
 # framed window opens, that no request of the manager's makes it larger or
 # moves it, that hover and Copy work, and that a close through the manager
-# ends the program cleanly.
-SWATCHLING=${1:?usage: window_manager_test.sh path/to/swatchling manager}
-manager=${2:?usage: window_manager_test.sh path/to/swatchling manager}
+# ends the program cleanly. For the managers that answer a frame extents
+# request, x11_probe watches the frame's place from the moment it is mapped.
+# A scale runs it all at that many device pixels per pixel (QT_SCALE_FACTOR),
+# where the manager's frame is in device pixels and the window's own place
+# in scaled ones.
+usage="usage: window_manager_test.sh path/to/swatchling manager [path/to/x11_probe [scale]]"
+SWATCHLING=${1:?$usage}
+manager=${2:?$usage}
+PROBE=${3:-}
+scale=${4:-1}
 source "$(dirname "$0")/x11_session.sh"
 
 # manager | command | actions it offers every window whatever the window
 # asks (its policy) | whether it answers a frame extents request before the
-# window maps (else the window is centred again once the frame is known)
+# window maps (else the window is centred again once the frame is known) |
+# how often it moves a frame of its own accord once it has mapped it (mutter
+# maps the frame where the window asked to be and only then places it, all
+# out of sight since it composites)
 managers="
-xfwm4    | xfwm4 --compositor=off     | FULLSCREEN          | answers
-openbox  | openbox                    | FULLSCREEN MINIMIZE | answers
-mutter   | mutter --x11 --replace     |                     | answers
-metacity | metacity --replace         |                     | answers
-marco    | marco --replace            |                     | answers
-kwin     | env KWIN_COMPOSE=N kwin_x11 | MINIMIZE           | later
+xfwm4    | xfwm4 --compositor=off     | FULLSCREEN          | answers | 0
+openbox  | openbox                    | FULLSCREEN MINIMIZE | answers | 0
+mutter   | mutter --x11 --replace     |                     | answers | 1
+metacity | metacity --replace         |                     | answers | 0
+marco    | marco --replace            |                     | answers | 0
+kwin     | env KWIN_COMPOSE=N kwin_x11 | MINIMIZE           | later   | -
 "
 row=$(awk -F'|' -v m="$manager" '{ name = $1; gsub(/ /, "", name) } name == m' <<<"$managers")
 [ -n "$row" ] || fail "no such window manager in the table: $manager"
-IFS='|' read -r _ command policy extents <<<"$row"
+IFS='|' read -r _ command policy extents own_moves <<<"$row"
 policy=$(xargs <<<"$policy")
 extents=$(xargs <<<"$extents")
+own_moves=$(xargs <<<"$own_moves")
 
 start_xvfb
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
@@ -41,10 +52,20 @@ setsid $command >"$work_dir/manager.log" 2>&1 &
 started_pids+=($!)
 wait_for manager_up || fail "$manager did not come up: $(tail -n 5 "$work_dir/manager.log")"
 
-start_swatchling
+# What happens to the root window's children from before the program starts:
+# where each frame was when it was mapped, and whether it moved afterwards.
+if [ "$extents" = answers ]; then
+    [ -n "$PROBE" ] || fail "$manager answers beforehand: $usage"
+    "$PROBE" watch _SWATCHLING_TEST_MARK >"$work_dir/root.log" &
+    started_pids+=($!)
+    wait_for grep -qx ready "$work_dir/root.log" || fail "the root window watch did not start"
+fi
+
+size="$((132 * scale))x$((172 * scale))"
+QT_SCALE_FACTOR=$scale start_swatchling
 window=$swatchling_window
-[ "$window_width" -eq 132 ] && [ "$window_height" -eq 172 ] ||
-    fail "window is ${window_width}x${window_height}, expected 132x172"
+[ "${window_width}x$window_height" = "$size" ] ||
+    fail "window is ${window_width}x${window_height}, expected $size"
 
 # What the manager offers for the window: move and close, and of the rest
 # only what it offers every window by policy.
@@ -65,24 +86,49 @@ done
 echo "ok: $manager allows $(tr '\n' ' ' <<<"$allowed")"
 
 # The whole window, frame included, centred on the 1024 x 768 screen within
-# a pixel: in doubled coordinates, the frame's centre against the screen's.
-# Managers that answer beforehand place it there at once.
+# a pixel of the window's own (the scale's worth of device pixels: its place
+# and the frame's sides it works out are whole pixels of its own), compared
+# in half device pixels, the frame's centre against the screen's. Managers
+# that answer beforehand place it there at once.
 whole_centre_off() {
     local left right top bottom
     IFS=, read -r left right top bottom <<<"$(frame_extents)"
     read_client_geometry
-    local twice_x=$((2 * (window_x - left) + left + window_width + right))
-    local twice_y=$((2 * (window_y - top) + top + window_height + bottom))
-    off_x=$(((twice_x - 1024) / 2)) off_y=$(((twice_y - 768) / 2))
-    [ $((twice_x - 1024)) -ge -2 ] && [ $((twice_x - 1024)) -le 2 ] &&
-        [ $((twice_y - 768)) -ge -2 ] && [ $((twice_y - 768)) -le 2 ]
+    off_x=$((2 * (window_x - left) + left + window_width + right - 1024))
+    off_y=$((2 * (window_y - top) + top + window_height + bottom - 768))
+    [ "${off_x#-}" -le $((2 * scale)) ] && [ "${off_y#-}" -le $((2 * scale)) ]
+}
+off_centre() {
+    echo "the framed window ($(frame_extents)) is off centre by $off_x, $off_y half device pixels"
 }
 if [ "$extents" = answers ]; then
-    whole_centre_off || fail "the framed window opened off centre by $off_x, $off_y"
+    whole_centre_off || fail "it opened so: $(off_centre)"
+    # Centred already when it was mapped: the frame has not moved since,
+    # but for the manager's own placement. The mark set on the root window
+    # comes back to the watch after every event before it.
+    xprop -root -f _SWATCHLING_TEST_MARK 8s -set _SWATCHLING_TEST_MARK centred
+    wait_for grep -qx mark "$work_dir/root.log" || fail "the root window watch saw no mark"
+    frame=$window
+    while parent=$(xwininfo -children -id "$frame" | grep 'Parent window id:') &&
+        ! grep -q 'the root window' <<<"$parent"; do
+        frame=$(sed 's/.*id: \(0x[0-9a-f]*\).*/\1/' <<<"$parent")
+    done
+    jump=$(awk -v frame="$(printf '0x%x' "$frame")" -v own="$own_moves" '
+        $1 == "mark" { exit }
+        $2 != frame { next }
+        $1 == "map" { mapped = 1; placed = at; next }
+        { at = $3 " " $4 }
+        mapped && $1 == "configure" && at != placed {
+            if (own-- > 0) { placed = at; next }
+            print "placed at " placed ", moved to " at; exit
+        }
+    ' "$work_dir/root.log")
+    [ -z "$jump" ] || fail "the frame moved after it was mapped: $jump"
+    grep -q "^map $(printf '0x%x' "$frame")\$" "$work_dir/root.log" || fail "the watch never saw the frame mapped"
 else
-    wait_for whole_centre_off || fail "the framed window is off centre by $off_x, $off_y"
+    wait_for whole_centre_off || fail "$(off_centre)"
 fi
-echo "ok: the framed window ($(frame_extents)) is centred"
+echo "ok: the framed window ($(frame_extents)) is centred, off by $off_x, $off_y half device pixels"
 home="$window_x,$window_y"
 
 if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
@@ -94,7 +140,7 @@ fi
 # in its normal state, its size and its place.
 in_place() {
     read_client_geometry
-    [ "$window_x,$window_y,${window_width}x$window_height" = "$home,132x172" ] &&
+    [ "$window_x,$window_y,${window_width}x$window_height" = "$home,$size" ] &&
         ! xprop -id "$window" _NET_WM_STATE | grep -qE 'FULLSCREEN|MAXIMIZED'
 }
 check_in_place() {
@@ -102,7 +148,7 @@ check_in_place() {
     wait_for in_place ||
         fail "after $1: ${window_width}x$window_height at $window_x,$window_y," \
             "$(xprop -id "$window" _NET_WM_STATE)"
-    echo "ok: after $1, 132x172 at $home in the normal state"
+    echo "ok: after $1, $size at $home in the normal state"
 }
 wmctrl -i -r "$window" -b add,fullscreen
 check_in_place "a full-screen request"

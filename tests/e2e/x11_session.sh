@@ -138,10 +138,9 @@ screen_pixel() {
         sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
-# Points at a swatch and waits until its white frame is on the screen. The X
-# server may hand several motions over at once and Qt then acts on the last
-# one only, so a move straight on to the Copy button could overtake this one.
-select_swatch() {
+# Whether the swatch at a palette surface position shows its white frame on
+# the screen.
+swatch_framed() {
     local sx=$1 sy=$2 column row left_x left_y top_x top_y
     column=$(((sx == 0 ? 1 : sx) - 1))
     column=$((column / 16))
@@ -153,13 +152,20 @@ select_swatch() {
     left_y=$((window_y + scale * (2 + 16 * row + 8)))
     top_x=$((window_x + scale * (2 + 16 * column + 8)))
     top_y=$((window_y + scale * (2 + 16 * row)))
-    point_at_swatch "$sx" "$sy"
+    [ "$(screen_pixel "$left_x" "$left_y")" = "255,255,255" ] &&
+        [ "$(screen_pixel "$top_x" "$top_y")" = "255,255,255" ]
+}
+
+# Points at a swatch and waits until its white frame is on the screen. The X
+# server may hand several motions over at once and Qt then acts on the last
+# one only, so a move straight on to the Copy button could overtake this one.
+select_swatch() {
+    point_at_swatch "$1" "$2"
     for _ in $(seq 100); do
-        [ "$(screen_pixel "$left_x" "$left_y")" = "255,255,255" ] &&
-            [ "$(screen_pixel "$top_x" "$top_y")" = "255,255,255" ] && return 0
+        swatch_framed "$1" "$2" && return 0
         sleep 0.05
     done
-    fail "no frame appeared on the swatch at ($sx, $sy)"
+    fail "no frame appeared on the swatch at ($1, $2)"
 }
 
 # Lets the program catch up with the pointer where nothing visible changes.

@@ -15,12 +15,18 @@ start_swatchling
 hints=$(xprop -id "$swatchling_window" WM_NORMAL_HINTS _MOTIF_WM_HINTS _NET_WM_ICON)
 grep -q "minimum size: 132 by 172" <<<"$hints" && grep -q "maximum size: 132 by 172" <<<"$hints" ||
     fail "the window's size is not fixed: $hints"
+# The Motif hints are five values exactly: flags, functions, decorations,
+# input mode, status; any more would be whatever memory follows them.
 motif=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$hints")
-IFS=', ' read -r motif_flags motif_functions motif_decorations _ <<<"$motif"
+IFS=', ' read -r -a motif_values <<<"$motif"
+[ "${#motif_values[@]}" -eq 5 ] || fail "the Motif hints hold ${#motif_values[@]} values: $motif"
+IFS=' ' read -r motif_flags motif_functions motif_decorations motif_input motif_status <<<"${motif_values[*]}"
 [ $((motif_flags & 3)) -eq 3 ] || fail "no Motif functions and decorations given: $motif"
 [ $((motif_functions & 0x18)) -eq 0 ] || fail "minimise or maximise allowed: $motif"
 [ $((motif_functions & 0x20)) -ne 0 ] || fail "close not allowed: $motif"
 [ $((motif_decorations & 0x60)) -eq 0 ] || fail "minimise or maximise buttons asked for: $motif"
+[ $((motif_input)) -eq 0 ] && [ $((motif_status)) -eq 0 ] ||
+    fail "Motif input mode or status set: $motif"
 grep -q "Icon (32 x 32)" <<<"$hints" || fail "no 32-pixel icon on the window"
 # Where the platform draws a frame of its own around the window, as Windows
 # does under Wine, the frame is what is centred; that test checks it itself.

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Swatchling under KDE's compositor, kwin_wayland, windowed in an Xvfb whose
+# pointer it follows, with no X server of its own: the program runs on
+# Wayland and KWin draws the frame, with the buttons the window allows. A
+# jump onto a swatch or onto Copy (an enter with no motion) shows at once,
+# Copy reaches the Wayland clipboard, and a full-screen request from KWin's
+# side is undone with the palette shown as it was.
+SWATCHLING=${1:?usage: kwin_wayland_test.sh path/to/swatchling}
+source "$(dirname "$0")/x11_session.sh"
+
+start_xvfb 1100x850x24
+export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+start_session_bus
+# The packaged binary carries a file capability, which keeps it from running
+# as root in a container; a plain copy has none, and finds its platform
+# plugin only under its own name.
+mkdir -p "$work_dir/bin"
+cp "$(command -v kwin_wayland)" "$work_dir/bin/kwin_wayland"
+socket=swatchling-kwin-$$
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KWIN_COMPOSE=Q setsid "$work_dir/bin/kwin_wayland" \
+    --x11-display "$DISPLAY" --width 1024 --height 768 --socket "$socket" \
+    --no-lockscreen --no-kactivities >"$work_dir/kwin.log" 2>&1 &
+started_pids+=($!)
+kwin_scripting() {
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.freedesktop.DBus.Introspectable.Introspect >/dev/null 2>&1
+}
+wait_for test -S "$XDG_RUNTIME_DIR/$socket" && wait_for kwin_scripting ||
+    fail "kwin_wayland did not start: $(tail -n 5 "$work_dir/kwin.log")"
+
+# Runs a KWin script on the Swatchling window, as KWin's own window menu
+# acts on it; what it prints lands in KWin's log.
+script_count=0
+kwin_script() {
+    script_count=$((script_count + 1))
+    local file="$work_dir/script-$script_count.js"
+    printf '%s\n' "var clients = workspace.clientList();" \
+        "for (var i = 0; i < clients.length; i++) {" \
+        "    var c = clients[i];" \
+        "    if (c.caption != 'Swatchling') continue;" \
+        "    $1" "}" >"$file"
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript "string:$file" "string:swatchling-$script_count" >/dev/null &&
+        dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+            org.kde.kwin.Scripting.start >/dev/null || fail "KWin did not take script $script_count"
+}
+# What KWin makes of the window: sets kwin_window to "minimise maximise close
+# decorated full-screen x,y widthxheight" (the frame's place and size).
+read_kwin_window() {
+    local tag="swatchling-$((script_count + 1)): "
+    kwin_script "print('$tag' + c.minimizable + ' ' + c.maximizable + ' ' +
+        c.closeable + ' ' + !c.noBorder + ' ' + c.fullScreen + ' ' + c.frameGeometry.x + ',' +
+        c.frameGeometry.y + ' ' + c.frameGeometry.width + 'x' + c.frameGeometry.height);"
+    wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin did not describe the window"
+    kwin_window=$(grep -o "$tag.*" "$work_dir/kwin.log" | head -n1)
+    kwin_window=${kwin_window#"$tag"}
+}
+
+xdotool mousemove 0 0
+env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
+    WAYLAND_DEBUG=1 "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
+swatchling_pid=$!
+started_pids+=($swatchling_pid)
+wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
+home="$window_x,$window_y"
+
+grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/swatchling.log" ||
+    fail "the program did not run as a Wayland client"
+# Mode 2 of the decoration protocol: the compositor draws the frame.
+grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$work_dir/swatchling.log" ||
+    fail "KWin did not take the frame on: $(grep 'decoration' "$work_dir/swatchling.log" | tail -n 3)"
+read_kwin_window
+read -r minimise maximise close decorated _ _ frame_size <<<"$kwin_window"
+[ "$decorated" = true ] || fail "KWin drew no frame: $kwin_window"
+# Breeze shows a button for each action the window allows; a fixed size
+# leaves maximise out, and Wayland gives the program no say over minimise.
+[ "$minimise $maximise $close" = "true false true" ] ||
+    fail "the buttons are not minimise and close: $kwin_window"
+[ "${frame_size%x*}" -eq 132 ] && [ "${frame_size#*x}" -gt 172 ] ||
+    fail "the frame is $frame_size around the 132x172 window"
+echo "ok: a native Wayland window, framed by KWin ($frame_size) with minimise and close"
+kwin_home=$kwin_window
+
+# One jump from outside onto a swatch, and no further move: KWin tells of an
+# enter alone, and the swatch is selected and framed.
+(select_swatch 70 40) ||
+    fail "after the jump: $(grep -E 'wl_pointer@[0-9]*\.(enter|leave|motion)' "$work_dir/swatchling.log" | tail -n 3)"
+grep -q 'wl_pointer@[0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointer enter"
+! grep -q 'wl_pointer@[0-9]*\.motion' "$work_dir/swatchling.log" ||
+    fail "KWin sent a motion with the jump; the enter alone was not tried"
+echo "ok: an enter with no motion frames the swatch"
+
+# Away and straight onto Copy: it takes its hover colour on arrival.
+xdotool mousemove 1023 767
+point_at_copy
+copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
+wait_for copy_hovered || fail "Copy did not take its hover colour when the pointer arrived on it"
+xdotool click 1
+wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
+wait_for test "$(wayland_clipboard)" = "rgb<0,0.75,0.75>" ||
+    fail "the Wayland clipboard holds '$(wayland_clipboard)'"
+echo "ok: Copy reaches the Wayland clipboard"
+
+# Full screen asked from KWin's side, with another swatch selected and the
+# pointer far from anywhere the window could be put: the program shows its
+# window anew in the normal state, and the palette comes back as it was,
+# the selected swatch still framed and still what Copy copies.
+select_swatch 100 10
+xdotool mousemove 1023 767
+toplevels() { grep -c 'xdg_surface@[0-9]*\.get_toplevel' "$work_dir/swatchling.log" || true; }
+[ "$(toplevels)" -eq 1 ] || fail "the window was shown anew before the request"
+kwin_script "c.fullScreen = true;"
+wait_for test "$(toplevels)" -eq 2 || fail "the full-screen request was not undone by a new window"
+sleep 0.5
+kill -0 "$swatchling_pid" || fail "Swatchling died of the request: $(tail -n 3 "$work_dir/swatchling.log")"
+read_kwin_window
+[ "$kwin_window" = "$kwin_home" ] || fail "after the request KWin has '$kwin_window', before '$kwin_home'"
+wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
+    fail "the window moved from $home to $window_x,$window_y"
+swatch_framed 100 10 || fail "the selected swatch lost its frame when the window was shown anew"
+echo "ok: a full-screen request leaves the window as it was, its swatch framed"
+point_at_copy
+xdotool click 1
+wait_for test "$(wayland_clipboard)" = "rgb<1,0,1>" ||
+    fail "after the request the Wayland clipboard holds '$(wayland_clipboard)'"
+echo "ok: Copy copies the framed swatch"
+
+if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
+    mkdir -p "$SWATCHLING_SCREENSHOTS"
+    import -window root "$SWATCHLING_SCREENSHOTS/kwin-wayland.png"
+fi
+
+# A close as KWin's close button asks it.
+kwin_script "c.closeWindow();"
+wait_for_exit "$swatchling_pid" 5 || fail "Swatchling did not end within 5 s of a close"
+wait "$swatchling_pid" || fail "Swatchling ended with status $?"
+echo "ok: closed through KWin, status 0"
+echo "kwin wayland: all checks passed"
