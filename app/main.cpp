@@ -1,3 +1,4 @@
+#include "end_signals.h"
 #include "main_window.h"
 #include "startup.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     guard.Dismiss();
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
+    swatchling::QuitOnEndSignals();
     const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;
     window.show();
