@@ -8,6 +8,8 @@
 
 #include <QMargins>
 #include <QPointF>
+#include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -56,7 +58,8 @@ private:
     SwatchNumber selectedSwatch_ = kNoSwatch;
     bool shownBefore_ = false;
     bool framePending_ = false; // centred without the frame it got
-    bool exposed_ = false;      // as the window system last reported
+    QPointer<QScreen> placedOn_;
+    bool exposed_ = false; // as the window system last reported
     const Descriptions followedDescriptions_;
     const Descriptions heldDescriptions_;
 };
