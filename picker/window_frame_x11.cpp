@@ -3,16 +3,17 @@
 #include "window_frame.h"
 
 #include <QGuiApplication>
-#include <QSize>
 #include <QWindow>
-#include <QtMath>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -125,24 +126,10 @@ bool ManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t
     return false;
 }
 
-// The size of the screen the window is on, in device pixels, as it is now.
-std::optional<QSize> ScreenSize(const X11Window &x11)
-{
-    const auto geometry = [&x11](xcb_drawable_t drawable) {
-        return Reply<xcb_get_geometry_reply_t>(xcb_get_geometry_reply(
-            x11.connection, xcb_get_geometry(x11.connection, drawable), nullptr));
-    };
-    const auto window = geometry(x11.window);
-    const auto root = window ? geometry(window->root) : nullptr;
-    if (!root)
-        return std::nullopt;
-    return QSize(root->width, root->height);
-}
-
 // The frame as the window manager last set it on the window; nothing until
-// it has. Sides that together are wider or taller than the screen cannot be
-// a frame around a window on it: from a manager that tells them, the window
-// takes no frame.
+// it has. Whatever the manager tells, up to the largest 32-bit value, comes
+// out as an int: whether it can be a frame on the screen is for the placement
+// to judge.
 std::optional<QMargins> FrameExtents(const X11Window &x11, xcb_atom_t extentsAtom, qreal ratio)
 {
     const auto extents = Property(x11.connection, x11.window, extentsAtom, XCB_ATOM_CARDINAL, 4);
@@ -150,13 +137,10 @@ std::optional<QMargins> FrameExtents(const X11Window &x11, xcb_atom_t extentsAto
     if (values.size() != 4)
         return std::nullopt;
     // left, right, top, bottom, in device pixels
-    const std::uint64_t width = std::uint64_t{values[0]} + values[1];
-    const std::uint64_t height = std::uint64_t{values[2]} + values[3];
-    const std::optional<QSize> screen = ScreenSize(x11);
-    if (!screen || width > static_cast<std::uint64_t>(screen->width()) ||
-        height > static_cast<std::uint64_t>(screen->height()))
-        return QMargins();
-    const auto side = [ratio](std::uint32_t device) { return qRound(device / ratio); };
+    const auto side = [ratio](std::uint32_t device) {
+        return static_cast<int>(
+            std::min<qreal>(std::round(device / ratio), std::numeric_limits<int>::max()));
+    };
     return QMargins(side(values[0]), side(values[2]), side(values[1]), side(values[3]));
 }
 
