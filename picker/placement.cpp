@@ -38,9 +38,7 @@ QPoint CentredClientPosition(const QRect &available, QSize client, const QMargin
 {
     const std::int64_t frameWidth = std::int64_t{frame.left()} + frame.right();
     const std::int64_t frameHeight = std::int64_t{frame.top()} + frame.bottom();
-    const bool frameFits = frame.left() >= 0 && frame.right() >= 0 && frame.top() >= 0 &&
-                           frame.bottom() >= 0 && frameWidth <= available.width() &&
-                           frameHeight <= available.height();
+    const bool frameFits = frameWidth <= available.width() && frameHeight <= available.height();
     const QMargins used = frameFits ? frame : QMargins();
     const std::int64_t x = WholeStart(available.left(), available.width(),
                                       std::int64_t{client.width()} + used.left() + used.right());

@@ -20,7 +20,9 @@ QScreen *ScreenToOpenOn();
 // window is larger than the area, its frame starts at the area's start
 // instead (left, top), so that the title bar can still be grabbed. A frame
 // that alone does not fit on the area cannot be the one the window gets and
-// counts as none. Nothing overflows, whatever the sizes.
+// counts as none; one with sides below zero (Windows tells -1 for a fixed
+// dialog's before it is shown) counts as told. Nothing overflows, whatever
+// the sizes.
 QPoint CentredClientPosition(const QRect &available, QSize client, const QMargins &frame);
 
 } // namespace swatchling

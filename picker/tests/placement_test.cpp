@@ -54,8 +54,9 @@ void PlacementTest::centresTheWholeWindowWhereItFits_data()
         << QRect(0, 0, 1024, 768) << QMargins(kMax, kMax, kMax, kMax) << QPoint(446, 298);
     QTest::newRow("one side the largest int")
         << QRect(0, 0, 100, 100) << QMargins(0, kMax, 0, 0) << QPoint(0, 0);
-    QTest::newRow("negative frame")
-        << QRect(0, 0, 1024, 768) << QMargins(-5, -30, -5, -5) << QPoint(446, 298);
+    // As Windows tells a fixed dialog's frame before it is shown.
+    QTest::newRow("sides below zero")
+        << QRect(0, 0, 1024, 768) << QMargins(-1, 22, -1, -1) << QPoint(446, 309);
 }
 
 void PlacementTest::centresTheWholeWindowWhereItFits()
