@@ -29,14 +29,18 @@ window_manager_up() {
 
 # Ends the program as a row of the table says.
 end_program() {
-    local parent
+    local parent root
+    # shellcheck disable=SC2086 # the commands are words from the table
     case $1 in
     kill\ *) $1 "$swatchling_pid" ;;
     xdotool\ *) $1 "$swatchling_window" ;;
     "destroy the frame")
-        parent=$(xwininfo -children -id "$swatchling_window" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-        [ -n "$parent" ] && [ "$parent" != "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')" ] ||
+        parent=$(xwininfo -children -id "$swatchling_window" |
+            sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+        if [ -z "$parent" ] || [ "$parent" = "$root" ]; then
             fail "the window has no frame to destroy"
+        fi
         xdotool windowclose "$parent"
         ;;
     *) fail "no such end: $1" ;;
@@ -47,7 +51,7 @@ end_program() {
 # their usual effect (a shell's background job ignores SIGINT).
 copy_swatch() {
     set_clipboard "before: $1"
-    SWATCHLING=env start_swatchling --default-signal=INT "$program"
+    SWATCHLING="env" start_swatchling --default-signal=INT "$program"
     select_swatch 70 40
     point_at_copy
     xdotool click 1
@@ -56,6 +60,7 @@ copy_swatch() {
 
 program=$SWATCHLING
 start_xvfb
+xvfb_pid=${started_pids[-1]}
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 setsid dbus-run-session -- xfsettingsd --no-daemon >"$work_dir/manager.log" 2>&1 &
@@ -90,7 +95,7 @@ done <<<"$cases"
 
 # Started with SIGHUP ignored, as nohup starts it, the program stays so: a
 # hang-up leaves it running and copying; the next end signal ends it.
-SWATCHLING=nohup start_swatchling "$program"
+SWATCHLING="nohup" start_swatchling "$program"
 kill -HUP "$swatchling_pid"
 select_swatch 20 24
 point_at_copy
@@ -102,7 +107,7 @@ wait "$swatchling_pid" || fail "under nohup: SIGTERM ended it with status $?"
 
 # The X server going away ends the program at once, with Qt's line.
 start_swatchling
-kill "${started_pids[0]}"
+kill "$xvfb_pid"
 wait_for_exit "$swatchling_pid" 2 || fail "still running 2 s after the X server went"
 actual=0
 wait "$swatchling_pid" || actual=$?
