@@ -58,8 +58,9 @@ private:
     SwatchNumber selectedSwatch_ = kNoSwatch;
     bool shownBefore_ = false;
     bool framePending_ = false; // centred without the frame it got
+    bool exposed_ = false;      // as the window system last reported
+    // The monitor it opened on, for centring again once the frame is known.
     QPointer<QScreen> placedOn_;
-    bool exposed_ = false; // as the window system last reported
     const Descriptions followedDescriptions_;
     const Descriptions heldDescriptions_;
 };
