@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "end_signals.h"
 #include "main_window.h"
 #include "startup.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     guard.Dismiss();
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
+    swatchling::QuitOnEndSignals();
     const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;
     window.show();

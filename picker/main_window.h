@@ -8,6 +8,8 @@
 
 #include <QMargins>
 #include <QPointF>
+#include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -58,6 +60,8 @@ private:
     bool framePending_ = false; // centred without the frame it got
     bool exposed_ = false;      // as the window system last reported
     bool reshownByUs_ = false;  // hidden and shown again by the program itself
+    // The monitor it opened on, for centring again once the frame is known.
+    QPointer<QScreen> placedOn_;
     const Descriptions followedDescriptions_;
     const Descriptions heldDescriptions_;
 };
