@@ -1,3 +1,4 @@
+#include "clipboard_after_exit.h"
 #include "main_window.h"
 #include "startup.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     guard.Dismiss();
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
+    swatchling::KeepClipboardAfterExit();
     const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;
     window.show();
