@@ -14,7 +14,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -107,6 +109,16 @@ void frmMain::changeEvent(QEvent *event)
             show();
         }
     }
+}
+
+// A window manager that grants another client's resize whatever the size
+// hints say (i3 does, for a floating window) is asked for the fixed size
+// again, once the resize has been taken in.
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size() != QSize(kClientWidth, kClientHeight))
+        QTimer::singleShot(0, this, [this] { resize(kClientWidth, kClientHeight); });
 }
 
 // The window must be drawn again when the window system shows it after it
