@@ -100,6 +100,7 @@ void frmMain::changeEvent(QEvent *event)
     constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kLarger)) {
         setWindowState(windowState() & ~kLarger);
+        leavingLargerState_ = true;
         // A Wayland compositor may hold the window to the larger state's
         // size until it is drawn at that size, and end the program if it is
         // not (weston does); shown anew, the window starts in the normal
@@ -113,12 +114,20 @@ void frmMain::changeEvent(QEvent *event)
 
 // A window manager that grants another client's resize whatever the size
 // hints say (i3 does, for a floating window) is asked for the fixed size
-// again, once the resize has been taken in.
+// again, once the resize has been taken in; not on the way out of a larger
+// state, where the manager brings the size back itself.
 void frmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (event->size() != QSize(kClientWidth, kClientHeight))
-        QTimer::singleShot(0, this, [this] { resize(kClientWidth, kClientHeight); });
+    const QSize fixed(kClientWidth, kClientHeight);
+    if (event->size() == fixed) {
+        leavingLargerState_ = false;
+        return;
+    }
+    QTimer::singleShot(0, this, [this, fixed] {
+        if (!leavingLargerState_ && size() != fixed)
+            resize(fixed);
+    });
 }
 
 // The window must be drawn again when the window system shows it after it

@@ -56,8 +56,9 @@ private:
     bool trackingEnabled_ = false;
     SwatchNumber selectedSwatch_ = kNoSwatch;
     bool shownBefore_ = false;
-    bool framePending_ = false; // centred without the frame it got
-    bool exposed_ = false;      // as the window system last reported
+    bool framePending_ = false;       // centred without the frame it got
+    bool exposed_ = false;            // as the window system last reported
+    bool leavingLargerState_ = false; // a maximised or full-screen state undone
     const Descriptions followedDescriptions_;
     const Descriptions heldDescriptions_;
 };

@@ -139,7 +139,7 @@ std::optional<QMargins> FrameExtents(const X11Window &x11, xcb_atom_t extentsAto
 
 // The frame as the window manager's own window around the client shows it:
 // the outermost window below the root; nothing until the manager has put
-// the client in one.
+// the client in one and laid it out around it.
 std::optional<QMargins> ReparentedFrame(const X11Window &x11, xcb_window_t root, qreal ratio)
 {
     xcb_connection_t *const connection = x11.connection;
@@ -167,6 +167,9 @@ std::optional<QMargins> ReparentedFrame(const X11Window &x11, xcb_window_t root,
     const int top = inside->dst_y;
     const int right = outer->width - left - client->width;
     const int bottom = outer->height - top - client->height;
+    // A frame made but not yet laid out around the client tells nothing.
+    if (left < 0 || top < 0 || right < 0 || bottom < 0)
+        return std::nullopt;
     const auto side = [ratio](int device) { return qRound(device / ratio); };
     return QMargins(side(left), side(top), side(right), side(bottom));
 }
