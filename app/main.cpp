@@ -1,4 +1,5 @@
 #include "clipboard_after_exit.h"
+#include "end_signals.h"
 #include "main_window.h"
 #include "startup.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     guard.Dismiss();
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
+    swatchling::QuitOnEndSignals();
     swatchling::KeepClipboardAfterExit();
     const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;

@@ -8,8 +8,10 @@
 #include "hit_test.h"
 #include "look.h"
 #include "palette_drawing.h"
+#include "placement.h"
 #include "qt_text.h"
 #include "window_frame.h"
+#include "window_gone.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -68,12 +70,16 @@ void frmMain::showEvent(QShowEvent *event)
         return;
 
     QWindow *const window = windowHandle();
-    if (window)
+    if (window) {
         AskForMoveAndCloseFrame(*window);
-    // Centred whole, with the frame it will get; where that is not known in
-    // time, the client area until the frame is known.
+        CloseWhenDestroyed(*window);
+    }
+    // Centred whole, with the frame it will get, on the monitor the person
+    // starting it is at; where the frame is not known in time, the client
+    // area until the frame is known.
     const std::optional<QMargins> frame = window ? ExpectedFrameMargins(*window) : QMargins();
     framePending_ = !frame;
+    placedOn_ = ScreenToOpenOn();
     PlaceCentred(frame.value_or(QMargins()));
     // The toolkit's judgement that the window must be drawn again reaches us
     // through the window system's exposes.
@@ -83,12 +89,10 @@ void frmMain::showEvent(QShowEvent *event)
 
 void frmMain::PlaceCentred(QMargins frame)
 {
-    const QScreen *const where = screen();
-    if (!where)
+    if (!placedOn_)
         return;
-    QRect whole(QPoint(), size().grownBy(frame));
-    whole.moveCenter(where->availableGeometry().center());
-    setGeometry(QRect(whole.topLeft() + QPoint(frame.left(), frame.top()), size()));
+    setGeometry(
+        QRect(CentredClientPosition(placedOn_->availableGeometry(), size(), frame), size()));
 }
 
 // A window manager, a compositor or the toolkit's own title bar may put the

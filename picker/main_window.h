@@ -8,6 +8,8 @@
 
 #include <QMargins>
 #include <QPointF>
+#include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -56,7 +58,8 @@ private:
     bool trackingEnabled_ = false;
     SwatchNumber selectedSwatch_ = kNoSwatch;
     bool shownBefore_ = false;
-    bool framePending_ = false;       // centred without the frame it got
+    bool framePending_ = false; // centred without the frame it got
+    QPointer<QScreen> placedOn_;
     bool exposed_ = false;            // as the window system last reported
     bool leavingLargerState_ = false; // a maximised or full-screen state undone
     const Descriptions followedDescriptions_;

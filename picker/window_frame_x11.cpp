@@ -4,14 +4,16 @@
 
 #include <QGuiApplication>
 #include <QWindow>
-#include <QtMath>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -125,7 +127,9 @@ bool ManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t
 }
 
 // The frame as the window manager last set it on the window; nothing until
-// it has.
+// it has. Whatever the manager tells, up to the largest 32-bit value, comes
+// out as an int: whether it can be a frame on the screen is for the placement
+// to judge.
 std::optional<QMargins> FrameExtents(const X11Window &x11, xcb_atom_t extentsAtom, qreal ratio)
 {
     const auto extents = Property(x11.connection, x11.window, extentsAtom, XCB_ATOM_CARDINAL, 4);
@@ -133,7 +137,10 @@ std::optional<QMargins> FrameExtents(const X11Window &x11, xcb_atom_t extentsAto
     if (values.size() != 4)
         return std::nullopt;
     // left, right, top, bottom, in device pixels
-    const auto side = [ratio](std::uint32_t device) { return qRound(device / ratio); };
+    const auto side = [ratio](std::uint32_t device) {
+        return static_cast<int>(
+            std::min<qreal>(std::round(device / ratio), std::numeric_limits<int>::max()));
+    };
     return QMargins(side(values[0]), side(values[2]), side(values[1]), side(values[3]));
 }
 

@@ -29,6 +29,7 @@ test_packages=(
     xvfb
     xauth
     x11-utils
+    x11-xserver-utils
     xdotool
     xclip
     libx11-dev

@@ -54,8 +54,9 @@ start_xvfb() {
 # client area on the screen.
 start_swatchling() {
     # The window opens centred; a pointer already there would select the
-    # swatch under it before the test begins.
-    xdotool mousemove 0 0
+    # swatch under it before the test begins. A test that needs the pointer
+    # on another monitor says where, away from the middle.
+    xdotool mousemove ${pointer_at:-0 0}
     "$SWATCHLING" "$@" >"$work_dir/swatchling.log" 2>&1 &
     swatchling_pid=$!
     started_pids+=($swatchling_pid)

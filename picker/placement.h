@@ -1,0 +1,28 @@
+// Where the window opens: centred, frame included, on the monitor a person is
+// looking at, and never so that its title bar is out of reach.
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QScreen;
+
+namespace swatchling {
+
+// The monitor under the pointer, else the primary one, as desktops choose
+// for a new window; none where the toolkit knows no screen.
+QScreen *ScreenToOpenOn();
+
+// The top-left of the client area for the whole window, client area and
+// frame, centred on a screen's available area. Along an axis where the whole
+// window is larger than the area, its frame starts at the area's start
+// instead (left, top), so that the title bar can still be grabbed. A frame
+// that alone does not fit on the area cannot be the one the window gets and
+// counts as none; one with sides below zero (Windows tells -1 for a fixed
+// dialog's before it is shown) counts as told. Nothing overflows, whatever
+// the sizes.
+QPoint CentredClientPosition(const QRect &available, QSize client, const QMargins &frame);
+
+} // namespace swatchling

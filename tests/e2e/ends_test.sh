@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Every way the program is asked to end, with a clipboard manager running
+# (xfsettingsd takes its part): the end signals and the window's destruction
+# by another client end it as a close does, with status 0 and the copied text
+# handed to the manager; a killed X connection or a dead X server end it at
+# once with status 1.
+SWATCHLING=${1:?usage: ends_test.sh swatchling x11_probe}
+PROBE=${2:?usage: ends_test.sh swatchling x11_probe}
+source "$(dirname "$0")/x11_session.sh"
+
+# manager | the end | exit status | the copied text afterwards
+cases="
+none    | kill -TERM         | 0 | kept
+none    | kill -INT          | 0 | kept
+none    | kill -HUP          | 0 | kept
+none    | xdotool windowclose | 0 | kept
+none    | xdotool windowkill | 1 | lost
+openbox | xdotool windowclose | 0 | kept
+openbox | destroy the frame  | 0 | kept
+openbox | kill -TERM         | 0 | kept
+"
+
+manager_running() { [ "$("$PROBE" owner CLIPBOARD_MANAGER)" != 0 ]; }
+window_manager_up() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
+}
+
+# Ends the program as a row of the table says.
+end_program() {
+    local parent
+    case $1 in
+    kill\ *) $1 "$swatchling_pid" ;;
+    xdotool\ *) $1 "$swatchling_window" ;;
+    "destroy the frame")
+        parent=$(xwininfo -children -id "$swatchling_window" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        [ -n "$parent" ] && [ "$parent" != "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')" ] ||
+            fail "the window has no frame to destroy"
+        xdotool windowclose "$parent"
+        ;;
+    *) fail "no such end: $1" ;;
+    esac
+}
+
+# Copies a swatch, in a program started so that it gets the end signals with
+# their usual effect (a shell's background job ignores SIGINT).
+copy_swatch() {
+    set_clipboard "before: $1"
+    SWATCHLING=env start_swatchling --default-signal=INT "$program"
+    select_swatch 70 40
+    point_at_copy
+    xdotool click 1
+    expect_clipboard "rgb<0,0.75,0.75>" "copied before: $1"
+}
+
+program=$SWATCHLING
+start_xvfb
+export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+setsid dbus-run-session -- xfsettingsd --no-daemon >"$work_dir/manager.log" 2>&1 &
+started_pids+=($!)
+wait_for manager_running || fail "no clipboard manager came up: $(cat "$work_dir/manager.log")"
+
+while IFS='|' read -r manager end status text; do
+    manager=$(xargs <<<"$manager")
+    [ -n "$manager" ] || continue
+    end=$(xargs <<<"$end") status=$(xargs <<<"$status") text=$(xargs <<<"$text")
+    if [ "$manager" != none ] && ! window_manager_up; then
+        setsid "$manager" >"$work_dir/window-manager.log" 2>&1 &
+        started_pids+=($!)
+        wait_for window_manager_up || fail "$manager did not come up"
+    fi
+    what="$end (window manager: $manager)"
+
+    copy_swatch "$what"
+    end_program "$end"
+    wait_for_exit "$swatchling_pid" 5 || fail "$what: still running 5 s later"
+    actual=0
+    wait "$swatchling_pid" || actual=$?
+    [ "$actual" -eq "$status" ] ||
+        fail "$what: exit status $actual, expected $status: $(tail -n 3 "$work_dir/swatchling.log")"
+    if [ "$text" = kept ]; then
+        expect_clipboard "rgb<0,0.75,0.75>" "$what: status $actual, the text kept"
+    else
+        [ "$(clipboard)" != "rgb<0,0.75,0.75>" ] || fail "$what: the text outlived the connection"
+        echo "ok: $what: status $actual"
+    fi
+done <<<"$cases"
+
+# Started with SIGHUP ignored, as nohup starts it, the program stays so: a
+# hang-up leaves it running and copying; the next end signal ends it.
+SWATCHLING=nohup start_swatchling "$program"
+kill -HUP "$swatchling_pid"
+select_swatch 20 24
+point_at_copy
+xdotool click 1
+expect_clipboard "rgb<0.875,0.4375,0>" "started under nohup, it copies after a hang-up"
+kill -TERM "$swatchling_pid"
+wait_for_exit "$swatchling_pid" 5 || fail "under nohup: still running 5 s after SIGTERM"
+wait "$swatchling_pid" || fail "under nohup: SIGTERM ended it with status $?"
+
+# The X server going away ends the program at once, with Qt's line.
+start_swatchling
+kill "${started_pids[0]}"
+wait_for_exit "$swatchling_pid" 2 || fail "still running 2 s after the X server went"
+actual=0
+wait "$swatchling_pid" || actual=$?
+[ "$actual" -eq 1 ] || fail "the X server went: exit status $actual, expected 1"
+grep -q "X11 connection" "$work_dir/swatchling.log" ||
+    fail "the X server went: $(cat "$work_dir/swatchling.log")"
+echo "ok: the X server went: status 1, $(grep -m1 "X11 connection" "$work_dir/swatchling.log")"
+echo "ends: all checks passed"

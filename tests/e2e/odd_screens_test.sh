@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Where the window opens on screens unlike the usual one: on the monitor under
+# the pointer, else on the primary one, never across two; centred, frame
+# included, where it fits; where it does not, its frame's top-left on the
+# monitor, so that the title bar can be grabbed.
+SWATCHLING=${1:?usage: odd_screens_test.sh swatchling}
+source "$(dirname "$0")/x11_session.sh"
+
+# screen | monitors, the primary marked * | manager | pointer | the monitor
+# area the window belongs on (x y width height)
+cases="
+100x100  |                                          | none    | 50 50    | 0 0 100 100
+100x100  |                                          | openbox | 50 50    | 0 0 100 100
+300x150  |                                          | none    | 10 10    | 0 0 300 150
+2048x768 | left:1024x768+0+0 *right:1024x768+1024+0 | none    | 2000 700 | 1024 0 1024 768
+2048x768 | left:1024x768+0+0 *right:1024x768+1024+0 | openbox | 2000 700 | 1024 0 1024 768
+2048x768 | *left:1024x768+0+0 right:1024x768+1024+0 | none    | 2000 700 | 1024 0 1024 768
+2048x768 | left:1024x768+0+0 *right:1024x768+1024+0 | none    | 20 700   | 0 0 1024 768
+2148x768 | left:1024x768+0+0 *right:1024x768+1124+0 | none    | 1070 700 | 1124 0 1024 768
+"
+
+# Monitors of one X screen, as RandR 1.5 sets them: the first takes the
+# server's one output, the others none.
+set_monitors() {
+    local output=screen monitor name geometry size origin
+    for monitor in "$@"; do
+        name=${monitor%%:*} geometry=${monitor#*:}
+        size=${geometry%%+*} origin=${geometry#"$size"}
+        xrandr --setmonitor "$name" \
+            "${size%x*}/$((${size%x*} / 4))x${size#*x}/$((${size#*x} / 4))$origin" "$output" >/dev/null ||
+            fail "xrandr could not set the monitor $monitor"
+        output=none
+    done
+}
+
+# The start along one axis of the whole window of the given length, centred
+# on the area where it fits, at the area's start where it does not.
+whole_start() {
+    local start=$1 length=$2 whole=$3
+    if [ "$whole" -le "$length" ]; then
+        echo $((start + (length - whole) / 2))
+    else
+        echo "$start"
+    fi
+}
+
+frame_extents() {
+    xprop -id "$swatchling_window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' '
+}
+
+manager_up() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
+}
+
+export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+row=0
+while IFS='|' read -r screen monitors manager pointer area; do
+    screen=$(xargs <<<"$screen")
+    [ -n "$screen" ] || continue
+    row=$((row + 1))
+    manager=$(xargs <<<"$manager")
+    read -r -a monitors <<<"$monitors"
+    read -r area_x area_y area_width area_height <<<"$area"
+    what="$screen, ${monitors[*]:-one monitor}, $manager, pointer at $(xargs <<<"$pointer")"
+
+    first_pid=${#started_pids[@]}
+    start_xvfb "${screen}x24"
+    set_monitors "${monitors[@]}"
+    if [ "$manager" != none ]; then
+        setsid "$manager" >"$work_dir/manager.log" 2>&1 &
+        started_pids+=($!)
+        wait_for manager_up || fail "$manager did not come up: $(tail -n 5 "$work_dir/manager.log")"
+    fi
+
+    pointer_at=$pointer start_swatchling
+    left=0 right=0 top=0 bottom=0
+    if [ "$manager" != none ]; then
+        wait_for test -n "$(frame_extents)" || fail "$what: $manager reports no frame extents"
+        IFS=, read -r left right top bottom <<<"$(frame_extents)"
+    fi
+    expected_x=$(($(whole_start "$area_x" "$area_width" $((left + 132 + right))) + left))
+    expected_y=$(($(whole_start "$area_y" "$area_height" $((top + 172 + bottom))) + top))
+    # A window manager may centre its own way, within a pixel.
+    placed() {
+        read_client_geometry
+        [ $((window_x - expected_x)) -ge -1 ] && [ $((window_x - expected_x)) -le 1 ] &&
+            [ $((window_y - expected_y)) -ge -1 ] && [ $((window_y - expected_y)) -le 1 ]
+    }
+    wait_for placed || fail "$what: client area at $window_x,$window_y, expected" \
+        "$expected_x,$expected_y (frame $left,$right,$top,$bottom)"
+    echo "ok: $what: client area at $window_x,$window_y, frame $left,$right,$top,$bottom"
+    if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
+        mkdir -p "$SWATCHLING_SCREENSHOTS"
+        import -window root "$SWATCHLING_SCREENSHOTS/odd-screen-$row.png"
+    fi
+
+    # This row's programs and server go before the next row starts its own.
+    for ((i = ${#started_pids[@]} - 1; i >= first_pid; i--)); do
+        kill -- "-${started_pids[i]}" 2>/dev/null || kill "${started_pids[i]}" 2>/dev/null || true
+        wait "${started_pids[i]}" 2>/dev/null || true
+    done
+    started_pids=("${started_pids[@]:0:first_pid}")
+    rm -f "$work_dir/display"
+done <<<"$cases"
+echo "odd screens: all checks passed"
