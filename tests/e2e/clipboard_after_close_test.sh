@@ -4,6 +4,7 @@
 # else keeps the clipboard, what stays behind is one small process, which
 # ends once another client copies; where a clipboard manager runs
 # (xfsettingsd here, without a desktop around it), nothing stays behind.
+# KWin runs without Klipper, its clipboard manager.
 #   clipboard_after_close_test.sh swatchling x11_probe DESKTOP
 SWATCHLING=${1:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
 PROBE=${2:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
@@ -17,6 +18,7 @@ openbox     | x11     | helper
 i3          | x11     | helper
 xfsettingsd | x11     | manager
 sway        | wayland | helper
+kwin        | wayland | helper
 "
 row=$(awk -F'|' -v d="$desktop" '{ name = $1; gsub(/ /, "", name) } name == d' <<<"$desktops")
 [ -n "$row" ] || fail "no such desktop in the table: $desktop"
@@ -92,20 +94,37 @@ start_desktop() {
         # sway refuses to run as root: it and the program run as nobody,
         # with a runtime folder of that user's own.
         chmod 711 "$work_dir"
-        sway_runtime="$work_dir/sway"
-        mkdir -m 700 "$sway_runtime"
-        printf 'output * resolution 1024x768 position 0 0\nxwayland disable\n' >"$sway_runtime/config"
-        chown -R 65534:65534 "$sway_runtime"
-        as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-        setsid "${as_nobody[@]}" env XDG_RUNTIME_DIR="$sway_runtime" HOME="$sway_runtime" \
+        runtime="$work_dir/sway"
+        mkdir -m 700 "$runtime"
+        printf 'output * resolution 1024x768 position 0 0\nxwayland disable\n' >"$runtime/config"
+        chown -R 65534:65534 "$runtime"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+        socket=wayland-1
+        setsid "${as_user[@]}" env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
             WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
-            sway -c "$sway_runtime/config" >"$work_dir/desktop.log" 2>&1 &
+            sway -c "$runtime/config" >"$work_dir/desktop.log" 2>&1 &
         started_pids+=($!)
-        wait_for test -S "$sway_runtime/wayland-1" ||
+        wait_for test -S "$runtime/$socket" ||
             fail "sway did not start: $(tail -n 5 "$work_dir/desktop.log")"
-        wait_for compgen -G "$sway_runtime/sway-ipc.*" >/dev/null || fail "sway has no command socket"
+        wait_for compgen -G "$runtime/sway-ipc.*" >/dev/null || fail "sway has no command socket"
         export SWAYSOCK
-        SWAYSOCK=$(compgen -G "$sway_runtime/sway-ipc.*" | head -n1)
+        SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*" | head -n1)
+        ;;
+    kwin)
+        # The packaged binary carries a capability that fails as root in a
+        # container; a plain copy, under its own name, runs.
+        start_session_bus
+        runtime=$XDG_RUNTIME_DIR
+        as_user=()
+        socket=swatchling-kwin-$$
+        mkdir -p "$work_dir/bin"
+        cp /usr/bin/kwin_wayland "$work_dir/bin/kwin_wayland"
+        KWIN_COMPOSE=Q setsid "$work_dir/bin/kwin_wayland" --x11-display "$DISPLAY" \
+            --width 1024 --height 768 --socket "$socket" --no-lockscreen --no-kactivities \
+            >"$work_dir/desktop.log" 2>&1 &
+        started_pids+=($!)
+        wait_for test -S "$runtime/$socket" ||
+            fail "kwin_wayland did not start: $(tail -n 5 "$work_dir/desktop.log")"
         ;;
     esac
 }
@@ -119,10 +138,10 @@ run_swatchling() {
         return
     fi
     xdotool mousemove 0 0
-    # No session bus for nobody here, and none started by the program.
-    "${as_nobody[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$sway_runtime" HOME="$sway_runtime" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$sway_runtime/no-bus" \
-        WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland "$SWATCHLING" \
+    # Under sway no session bus for nobody, and none started by the program.
+    "${as_user[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
+        DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=$runtime/no-bus}" \
+        WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$SWATCHLING" \
         >"$work_dir/swatchling.log" 2>&1 &
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
@@ -133,7 +152,7 @@ paste() {
     if [ "$system" = x11 ]; then
         clipboard
     else
-        XDG_RUNTIME_DIR=$sway_runtime WAYLAND_DISPLAY=wayland-1 timeout 5 wl-paste -n 2>/dev/null ||
+        XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null ||
             echo "<no clipboard>"
     fi
 }
@@ -145,6 +164,15 @@ close_through_desktop() {
     openbox) wmctrl -i -c "$swatchling_window" ;;
     i3) i3-msg -q "[id=$swatchling_window] kill" ;;
     sway) swaymsg -q '[app_id="org.swatchling.Swatchling"] kill' ;;
+    kwin)
+        # The close button of KWin's frame, right of the title, above the
+        # palette's right end.
+        xdotool mousemove "$((window_x + 114))" "$((window_y - 19))"
+        settle
+        xdotool mousemove_relative 1 0
+        settle
+        xdotool click 1
+        ;;
     esac
 }
 
@@ -153,7 +181,7 @@ copy_elsewhere() {
     if [ "$system" = x11 ]; then
         set_clipboard "$1"
     else
-        XDG_RUNTIME_DIR=$sway_runtime WAYLAND_DISPLAY=wayland-1 wl-copy --foreground "$1" &
+        XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket wl-copy --foreground "$1" &
         started_pids+=($!)
     fi
 }
