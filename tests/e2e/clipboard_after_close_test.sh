@@ -4,7 +4,8 @@
 # else keeps the clipboard, what stays behind is one small process, which
 # ends once another client copies; where a clipboard manager runs
 # (xfsettingsd here, without a desktop around it), nothing stays behind.
-# KWin runs without Klipper, its clipboard manager.
+# KWin runs without Klipper, its clipboard manager; GNOME's mutter keeps a
+# copy itself, and nothing stays behind there either.
 #   clipboard_after_close_test.sh swatchling x11_probe DESKTOP
 SWATCHLING=${1:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
 PROBE=${2:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
@@ -19,6 +20,7 @@ i3          | x11     | helper
 xfsettingsd | x11     | manager
 sway        | wayland | helper
 kwin        | wayland | helper
+mutter      | wayland | compositor
 "
 row=$(awk -F'|' -v d="$desktop" '{ name = $1; gsub(/ /, "", name) } name == d' <<<"$desktops")
 [ -n "$row" ] || fail "no such desktop in the table: $desktop"
@@ -110,6 +112,17 @@ start_desktop() {
         export SWAYSOCK
         SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*" | head -n1)
         ;;
+    mutter)
+        start_session_bus
+        runtime=$XDG_RUNTIME_DIR
+        as_user=()
+        socket=swatchling-mutter-$$
+        MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland --no-x11 \
+            --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
+        started_pids+=($!)
+        wait_for test -S "$runtime/$socket" ||
+            fail "mutter did not start: $(tail -n 5 "$work_dir/desktop.log")"
+        ;;
     kwin)
         # The packaged binary carries a capability that fails as root in a
         # container; a plain copy, under its own name, runs.
@@ -186,14 +199,25 @@ copy_elsewhere() {
     fi
 }
 
+# Clicks Copy once it shows the pointer on it. The pointer comes from outside
+# the window: a compositor may tell of a jump within the window not at all,
+# and of one into it by the arrival alone.
+copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
+press_copy() {
+    xdotool mousemove 0 0
+    settle
+    point_at_copy
+    wait_for copy_hovered || fail "Copy did not take its hover colour"
+    xdotool click 1
+}
+
 # Copies a swatch, ends the program as $1 says, and checks that it ended
 # cleanly and that the text pastes after it.
 copy_then_end() {
     local how=$1 sx=$2 sy=$3 text=$4
     run_swatchling "$with_tools"
     select_swatch "$sx" "$sy"
-    point_at_copy
-    xdotool click 1
+    press_copy
     wait_for pastes "$text" || fail "copied before the end: '$(paste)', expected '$text'"
     case $how in
     close) close_through_desktop ;;
@@ -206,6 +230,14 @@ copy_then_end() {
 }
 
 start_desktop
+if [ "$keeper" = compositor ]; then
+    # Qt draws the frame here; the end by signal takes the same way out.
+    copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
+    count_left 0 || fail "processes stayed behind where the compositor keeps a copy: $(left_behind)"
+    echo "ok: where the compositor keeps a copy, nothing stays behind"
+    echo "clipboard after close, $desktop: all checks passed"
+    exit 0
+fi
 if [ "$keeper" = manager ]; then
     copy_then_end close 70 40 "rgb<0,0.75,0.75>"
     count_left 0 || fail "processes stayed behind beside the clipboard manager: $(left_behind)"
@@ -241,8 +273,7 @@ tool=xclip
 [ "$system" = x11 ] || tool=wl-copy
 run_swatchling "$without_tools"
 select_swatch 70 40
-point_at_copy
-xdotool click 1
+press_copy
 wait_for pastes "rgb<0,0.75,0.75>" || fail "copied before the end: '$(paste)'"
 close_through_desktop
 wait_for_exit "$swatchling_pid" 5 || fail "Swatchling without $tool did not end within 5 s"
