@@ -88,27 +88,8 @@ paste() { clipboard; }
 measure "X11, no window manager (xclip)"
 
 # sway, as nobody, as the end-to-end test runs it.
-chmod 711 "$work_dir"
-runtime=$work_dir/sway
-mkdir -m 700 "$runtime"
-printf 'output * resolution 1024x768 position 0 0\nxwayland disable\n' >"$runtime/config"
-chown -R 65534:65534 "$runtime"
-as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-setsid "${as_user[@]}" env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" WLR_BACKENDS=x11 \
-    WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 sway -c "$runtime/config" >"$work_dir/sway.log" 2>&1 &
-started_pids+=($!)
-wait_for compgen -G "$runtime/sway-ipc.*" >/dev/null || fail "sway did not start"
-export SWAYSOCK
-SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*" | head -n1)
-launch() {
-    xdotool mousemove 0 0
-    "${as_user[@]}" env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" \
-        HOME="$runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus" \
-        WAYLAND_DISPLAY=wayland-1 "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
-    swatchling_pid=$!
-    started_pids+=($swatchling_pid)
-    wait_for find_palette || fail "the palette never showed under sway"
-}
+start_sway
+launch() { start_swatchling_on_sway; }
 close_window() { swaymsg -q '[app_id="org.swatchling.Swatchling"] kill'; }
-paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-1 timeout 5 wl-paste -n 2>/dev/null || true; }
+paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null || true; }
 measure "sway (wl-copy)"

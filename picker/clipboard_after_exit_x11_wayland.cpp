@@ -44,7 +44,7 @@ namespace {
 
 // How long the end waits for the helper to take the clipboard, so that the
 // text is on offer without a gap, and how often it looks whether the helper
-// gave up meanwhile. The window is already closed when it waits.
+// gave up meanwhile. After a close the window is gone by then.
 constexpr int kTakeOverWaitMs = 500;
 constexpr int kHelperLookMs = 2;
 

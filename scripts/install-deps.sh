@@ -60,6 +60,7 @@ test_packages=(
     kwin-wayland
     i3-wm
     sway
+    jq
     kwin-style-breeze
     ibus
     # The Windows build: Debian's cross compiler, Qt's host tools, the

@@ -92,30 +92,10 @@ start_desktop() {
         wait_for clipboard_manager_runs ||
             fail "no clipboard manager came up: $(cat "$work_dir/desktop.log")"
         ;;
-    sway)
-        # sway refuses to run as root: it and the program run as nobody,
-        # with a runtime folder of that user's own.
-        chmod 711 "$work_dir"
-        runtime="$work_dir/sway"
-        mkdir -m 700 "$runtime"
-        printf 'output * resolution 1024x768 position 0 0\nxwayland disable\n' >"$runtime/config"
-        chown -R 65534:65534 "$runtime"
-        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-        socket=wayland-1
-        setsid "${as_user[@]}" env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
-            WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
-            sway -c "$runtime/config" >"$work_dir/desktop.log" 2>&1 &
-        started_pids+=($!)
-        wait_for test -S "$runtime/$socket" ||
-            fail "sway did not start: $(tail -n 5 "$work_dir/desktop.log")"
-        wait_for compgen -G "$runtime/sway-ipc.*" >/dev/null || fail "sway has no command socket"
-        export SWAYSOCK
-        SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*" | head -n1)
-        ;;
+    sway) start_sway ;;
     mutter)
         start_session_bus
         runtime=$XDG_RUNTIME_DIR
-        as_user=()
         socket=swatchling-mutter-$$
         MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland --no-x11 \
             --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
@@ -128,7 +108,6 @@ start_desktop() {
         # container; a plain copy, under its own name, runs.
         start_session_bus
         runtime=$XDG_RUNTIME_DIR
-        as_user=()
         socket=swatchling-kwin-$$
         mkdir -p "$work_dir/bin"
         cp /usr/bin/kwin_wayland "$work_dir/bin/kwin_wayland"
@@ -150,11 +129,12 @@ run_swatchling() {
         start_swatchling
         return
     fi
+    if [ "$desktop" = sway ]; then
+        start_swatchling_on_sway
+        return
+    fi
     xdotool mousemove 0 0
-    # Under sway no session bus for nobody, and none started by the program.
-    "${as_user[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
-        DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=$runtime/no-bus}" \
-        WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$SWATCHLING" \
+    env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$SWATCHLING" \
         >"$work_dir/swatchling.log" 2>&1 &
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
