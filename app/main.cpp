@@ -1,3 +1,4 @@
+#include "clipboard_after_exit.h"
 #include "command_line.h"
 #include "end_signals.h"
 #include "main_window.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
     swatchling::QuitOnEndSignals();
+    swatchling::KeepClipboardAfterExit();
     const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;
     window.show();

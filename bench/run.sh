@@ -70,3 +70,7 @@ echo "  (goal: no CPU, no wake-ups)"
 echo
 echo "== event storm"
 "$bin/storm_bench"
+echo
+echo "== the copied text after the end, where nothing else keeps the clipboard"
+bench/clipboard_after_exit.sh "$SWATCHLING" "$bin/bench_x11_probe" 11
+echo "  (goals: what stays behind at most 4 MiB resident; the end not noticeably later)"

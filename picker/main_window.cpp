@@ -16,7 +16,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -102,6 +104,7 @@ void frmMain::changeEvent(QEvent *event)
     constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kLarger)) {
         setWindowState(windowState() & ~kLarger);
+        leavingLargerState_ = true;
         // A Wayland compositor may hold the window to the larger state's
         // size until it is drawn at that size, and end the program if it is
         // not (weston does); shown anew, the window starts in the normal
@@ -114,6 +117,24 @@ void frmMain::changeEvent(QEvent *event)
             show();
         }
     }
+}
+
+// A window manager that grants another client's resize whatever the size
+// hints say (i3 does, for a floating window) is asked for the fixed size
+// again, once the resize has been taken in; not on the way out of a larger
+// state, where the manager brings the size back itself.
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize fixed(kClientWidth, kClientHeight);
+    if (event->size() == fixed) {
+        leavingLargerState_ = false;
+        return;
+    }
+    QTimer::singleShot(0, this, [this, fixed] {
+        if (!leavingLargerState_ && size() != fixed)
+            resize(fixed);
+    });
 }
 
 // The window must be drawn again when the window system shows it after it

@@ -35,6 +35,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void PlaceCentred(QMargins frame);
@@ -62,6 +63,7 @@ private:
     bool reshownByUs_ = false;  // hidden and shown again by the program itself
     // The monitor it opened on, for centring again once the frame is known.
     QPointer<QScreen> placedOn_;
+    bool leavingLargerState_ = false; // a maximised or full-screen state undone
     const Descriptions followedDescriptions_;
     const Descriptions heldDescriptions_;
 };

@@ -144,6 +144,43 @@ std::optional<QMargins> FrameExtents(const X11Window &x11, xcb_atom_t extentsAto
     return QMargins(side(values[0]), side(values[2]), side(values[1]), side(values[3]));
 }
 
+// The frame as the window manager's own window around the client shows it:
+// the outermost window below the root; nothing until the manager has put
+// the client in one and laid it out around it.
+std::optional<QMargins> ReparentedFrame(const X11Window &x11, xcb_window_t root, qreal ratio)
+{
+    xcb_connection_t *const connection = x11.connection;
+    xcb_window_t frame = x11.window;
+    for (;;) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root)
+            break;
+        frame = tree->parent;
+    }
+    if (frame == x11.window)
+        return std::nullopt;
+    const Reply<xcb_get_geometry_reply_t> client(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, x11.window), nullptr));
+    const Reply<xcb_get_geometry_reply_t> outer(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> inside(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, x11.window, frame, 0, 0), nullptr));
+    if (!client || !outer || !inside)
+        return std::nullopt;
+    const int left = inside->dst_x;
+    const int top = inside->dst_y;
+    const int right = outer->width - left - client->width;
+    const int bottom = outer->height - top - client->height;
+    // A frame made but not yet laid out around the client tells nothing.
+    if (left < 0 || top < 0 || right < 0 || bottom < 0)
+        return std::nullopt;
+    const auto side = [ratio](int device) { return qRound(device / ratio); };
+    return QMargins(side(left), side(top), side(right), side(bottom));
+}
+
 } // namespace
 
 void AskForMoveAndCloseFrame(QWindow &window)
@@ -162,8 +199,13 @@ std::optional<QMargins> FrameMargins(QWindow &window)
     const auto x11 = X11WindowOf(window);
     if (!x11)
         return window.frameMargins();
-    return FrameExtents(*x11, Atom(x11->connection, "_NET_FRAME_EXTENTS"),
-                        window.devicePixelRatio());
+    const xcb_atom_t extents = Atom(x11->connection, "_NET_FRAME_EXTENTS");
+    const xcb_window_t root = RootOf(*x11);
+    // A manager that never tells (i3) is seen in the frame it put the window in.
+    if (root != XCB_WINDOW_NONE && ManagerRuns(x11->connection, root) &&
+        !ManagerSupports(x11->connection, root, extents))
+        return ReparentedFrame(*x11, root, window.devicePixelRatio());
+    return FrameExtents(*x11, extents, window.devicePixelRatio());
 }
 
 std::optional<QMargins> ExpectedFrameMargins(QWindow &window)

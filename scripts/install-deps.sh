@@ -14,6 +14,9 @@ build_packages=(
     qt6-qpa-plugins
     libgl-dev
     libxcb1-dev
+    libwayland-dev
+    xclip
+    wl-clipboard
     fonts-dejavu-core
     dpkg-dev
     file
@@ -31,7 +34,6 @@ test_packages=(
     x11-utils
     x11-xserver-utils
     xdotool
-    xclip
     libx11-dev
     libxext-dev
     libxtst-dev
@@ -47,7 +49,6 @@ test_packages=(
     dbus
     dbus-x11
     wmctrl
-    wl-clipboard
     xwayland
     xfwm4
     openbox
@@ -57,6 +58,9 @@ test_packages=(
     mate-settings-daemon-common
     kwin-x11
     kwin-wayland
+    i3-wm
+    sway
+    jq
     kwin-style-breeze
     ibus
     # The Windows build: Debian's cross compiler, Qt's host tools, the

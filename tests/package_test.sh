@@ -60,10 +60,11 @@ echo "ok: lintian finds no error or warning"
 long=$(dpkg-deb -f "$deb" Description | awk 'length > 80')
 [ -z "$long" ] || fail "description lines over 80 columns: $long"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins xclip; do
     grep -q -E "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] || fail "qt6-wayland is not recommended"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, wl-clipboard" ] ||
+    fail "qt6-wayland and wl-clipboard are not recommended: $(dpkg-deb -f "$deb" Recommends)"
 echo "ok: Maintainer: $packager; Depends: $depends"
 
 root=$work_dir/root

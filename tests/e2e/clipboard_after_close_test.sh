@@ -1,40 +1,267 @@
 #!/usr/bin/env bash
-# The copied text outlives the program where a clipboard manager runs, and
-# closing stays immediate where none does. xfsettingsd takes the clipboard
-# manager's part here, without a desktop around it.
-SWATCHLING=${1:?usage: clipboard_after_close_test.sh swatchling x11_probe}
-PROBE=${2:?usage: clipboard_after_close_test.sh swatchling x11_probe}
+# The copied text outlives the program on a desktop: after a close through
+# the desktop, and after SIGTERM, another client pastes it. Where nothing
+# else keeps the clipboard, what stays behind is one small process, which
+# ends once another client copies; where a clipboard manager runs
+# (xfsettingsd here, without a desktop around it), nothing stays behind.
+# KWin runs without Klipper, its clipboard manager; GNOME's mutter keeps a
+# copy itself, and nothing stays behind there either.
+#   clipboard_after_close_test.sh swatchling x11_probe DESKTOP
+SWATCHLING=${1:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
+PROBE=${2:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
+desktop=${3:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
 source "$(dirname "$0")/x11_session.sh"
 
-manager_running() { [ "$("$PROBE" owner CLIPBOARD_MANAGER)" != 0 ]; }
-manager_gone() { [ "$("$PROBE" owner CLIPBOARD_MANAGER)" = 0 ]; }
+# desktop | window system | what keeps the text once the program has ended
+desktops="
+none        | x11     | helper
+openbox     | x11     | helper
+i3          | x11     | helper
+xfsettingsd | x11     | manager
+sway        | wayland | helper
+kwin        | wayland | helper
+mutter      | wayland | compositor
+"
+row=$(awk -F'|' -v d="$desktop" '{ name = $1; gsub(/ /, "", name) } name == d' <<<"$desktops")
+[ -n "$row" ] || fail "no such desktop in the table: $desktop"
+IFS='|' read -r _ system keeper <<<"$row"
+system=$(xargs <<<"$system")
+keeper=$(xargs <<<"$keeper")
 
-# Copies a swatch, closes the window the way a window manager would, and
-# checks that the program ends at once.
-copy_then_close() {
-    start_swatchling
-    select_swatch "$1" "$2"
-    point_at_copy
-    xdotool click 1
-    expect_clipboard "$3" "copied before closing"
-    "$PROBE" close "$swatchling_window"
-    wait_for_exit "$swatchling_pid" 3 || fail "Swatchling did not end within 3 s of being closed"
-    wait "$swatchling_pid" || fail "Swatchling ended with status $?"
+# Every process the program starts carries this mark in its environment:
+# what stayed behind is found by it, and ended with the test. The program is
+# started through a launcher that sets it; a second one also leaves the
+# clipboard tools out of reach.
+SWATCHLING_TEST_RUN="clipboard-$$-$RANDOM"
+launcher() {
+    printf '#!/bin/sh\nexport SWATCHLING_TEST_RUN=%s\n%sexec %q "$@"\n' \
+        "$SWATCHLING_TEST_RUN" "$2" "$SWATCHLING" >"$work_dir/$1"
+    chmod 755 "$work_dir/$1"
+    echo "$work_dir/$1"
+}
+with_tools=$(launcher swatchling "")
+without_tools=$(launcher swatchling-without-tools "PATH=/nonexistent ")
+left_behind() {
+    local proc state
+    for proc in /proc/[0-9]*; do
+        state=$(awk '{ print $3 }' "$proc/stat" 2>/dev/null) || continue
+        [ "$state" != Z ] || continue
+        [ "${proc#/proc/}" != "${swatchling_pid:-}" ] || continue
+        grep -qzx "SWATCHLING_TEST_RUN=$SWATCHLING_TEST_RUN" "$proc/environ" 2>/dev/null &&
+            echo "${proc#/proc/}"
+    done
+    return 0
+}
+end_left_behind() {
+    local pid
+    for pid in $(left_behind); do kill "$pid" 2>/dev/null || true; done
+}
+trap 'end_left_behind; cleanup' EXIT
+count_left() { [ "$(left_behind | wc -l)" -eq "$1" ]; }
+
+if [ "$system" = x11 ]; then
+    start_xvfb
+else
+    start_xvfb 1100x850x24
+fi
+export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+
+manager_up() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
+}
+clipboard_manager_runs() { [ "$("$PROBE" owner CLIPBOARD_MANAGER)" != 0 ]; }
+start_desktop() {
+    # A session bus, as a desktop session has: the program's own D-Bus
+    # connection would otherwise start one that outlives it.
+    [ "$system" != x11 ] || start_session_bus
+    case $desktop in
+    none) ;;
+    openbox | i3)
+        mkdir -p "$XDG_CONFIG_HOME/i3"
+        echo "font pango:DejaVu Sans 9" >"$XDG_CONFIG_HOME/i3/config"
+        setsid "$desktop" >"$work_dir/desktop.log" 2>&1 &
+        started_pids+=($!)
+        wait_for manager_up || fail "$desktop did not come up: $(tail -n 5 "$work_dir/desktop.log")"
+        ;;
+    xfsettingsd)
+        setsid xfsettingsd --no-daemon >"$work_dir/desktop.log" 2>&1 &
+        started_pids+=($!)
+        wait_for clipboard_manager_runs ||
+            fail "no clipboard manager came up: $(cat "$work_dir/desktop.log")"
+        ;;
+    sway) start_sway ;;
+    mutter)
+        start_session_bus
+        runtime=$XDG_RUNTIME_DIR
+        socket=swatchling-mutter-$$
+        MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland --no-x11 \
+            --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
+        started_pids+=($!)
+        wait_for test -S "$runtime/$socket" ||
+            fail "mutter did not start: $(tail -n 5 "$work_dir/desktop.log")"
+        ;;
+    kwin)
+        # The packaged binary carries a capability that fails as root in a
+        # container; a plain copy, under its own name, runs.
+        start_session_bus
+        runtime=$XDG_RUNTIME_DIR
+        socket=swatchling-kwin-$$
+        mkdir -p "$work_dir/bin"
+        cp /usr/bin/kwin_wayland "$work_dir/bin/kwin_wayland"
+        KWIN_COMPOSE=Q setsid "$work_dir/bin/kwin_wayland" --x11-display "$DISPLAY" \
+            --width 1024 --height 768 --socket "$socket" --no-lockscreen --no-kactivities \
+            >"$work_dir/desktop.log" 2>&1 &
+        started_pids+=($!)
+        wait_for test -S "$runtime/$socket" ||
+            fail "kwin_wayland did not start: $(tail -n 5 "$work_dir/desktop.log")"
+        ;;
+    esac
 }
 
-start_xvfb
+# The program, with its log, and its window found: swatchling_pid, and the
+# pointer helpers' window_x, window_y.
+run_swatchling() {
+    local SWATCHLING=$1
+    if [ "$system" = x11 ]; then
+        start_swatchling
+        return
+    fi
+    if [ "$desktop" = sway ]; then
+        start_swatchling_on_sway
+        return
+    fi
+    xdotool mousemove 0 0
+    env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$SWATCHLING" \
+        >"$work_dir/swatchling.log" 2>&1 &
+    swatchling_pid=$!
+    started_pids+=($swatchling_pid)
+    wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
+}
 
-setsid dbus-run-session -- xfsettingsd --no-daemon >"$work_dir/manager.log" 2>&1 &
-manager_pid=$!
-started_pids+=($manager_pid)
-wait_for manager_running || fail "no clipboard manager came up: $(cat "$work_dir/manager.log")"
+paste() {
+    if [ "$system" = x11 ]; then
+        clipboard
+    else
+        XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null ||
+            echo "<no clipboard>"
+    fi
+}
+pastes() { [ "$(paste)" = "$1" ]; }
 
-copy_then_close 70 40 "rgb<0,0.75,0.75>"
-expect_clipboard "rgb<0,0.75,0.75>" "the clipboard after the window closed, with a manager"
+close_through_desktop() {
+    case $desktop in
+    none | xfsettingsd) "$PROBE" close "$swatchling_window" ;; # as a window manager asks
+    openbox) wmctrl -i -c "$swatchling_window" ;;
+    i3) i3-msg -q "[id=$swatchling_window] kill" ;;
+    sway) swaymsg -q '[app_id="org.swatchling.Swatchling"] kill' ;;
+    kwin)
+        # The close button of KWin's frame, right of the title, above the
+        # palette's right end.
+        xdotool mousemove "$((window_x + 114))" "$((window_y - 19))"
+        settle
+        xdotool mousemove_relative 1 0
+        settle
+        xdotool click 1
+        ;;
+    esac
+}
 
-kill -- "-$manager_pid"
-wait_for manager_gone || fail "the clipboard manager did not go away"
+# Another program copies, and keeps serving its text.
+copy_elsewhere() {
+    if [ "$system" = x11 ]; then
+        set_clipboard "$1"
+    else
+        XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket wl-copy --foreground "$1" &
+        started_pids+=($!)
+    fi
+}
 
-copy_then_close 20 24 "rgb<0.875,0.4375,0>"
-echo "ok: closing without a clipboard manager is immediate"
-echo "clipboard after close: all checks passed"
+# Clicks Copy once it shows the pointer on it. The pointer comes from outside
+# the window: a compositor may tell of a jump within the window not at all,
+# and of one into it by the arrival alone.
+copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
+press_copy() {
+    xdotool mousemove 0 0
+    settle
+    point_at_copy
+    wait_for copy_hovered || fail "Copy did not take its hover colour"
+    xdotool click 1
+}
+
+# Copies a swatch, ends the program as $1 says, and checks that it ended
+# cleanly and that the text pastes after it.
+copy_then_end() {
+    local how=$1 sx=$2 sy=$3 text=$4
+    run_swatchling "$with_tools"
+    select_swatch "$sx" "$sy"
+    press_copy
+    wait_for pastes "$text" || fail "copied before the end: '$(paste)', expected '$text'"
+    case $how in
+    close) close_through_desktop ;;
+    SIGTERM) kill -TERM "$swatchling_pid" ;;
+    esac
+    wait_for_exit "$swatchling_pid" 5 || fail "Swatchling did not end within 5 s of a $how"
+    wait "$swatchling_pid" || fail "Swatchling ended by a $how with status $?"
+    wait_for pastes "$text" || fail "after a $how: '$(paste)', expected '$text'"
+    echo "ok: after a $how through $desktop, $text pastes"
+}
+
+start_desktop
+if [ "$keeper" = compositor ]; then
+    # Qt draws the frame here; the end by signal takes the same way out.
+    copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
+    count_left 0 || fail "processes stayed behind where the compositor keeps a copy: $(left_behind)"
+    echo "ok: where the compositor keeps a copy, nothing stays behind"
+    echo "clipboard after close, $desktop: all checks passed"
+    exit 0
+fi
+if [ "$keeper" = manager ]; then
+    copy_then_end close 70 40 "rgb<0,0.75,0.75>"
+    count_left 0 || fail "processes stayed behind beside the clipboard manager: $(left_behind)"
+    copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
+    count_left 0 || fail "processes stayed behind beside the clipboard manager: $(left_behind)"
+    echo "ok: with a clipboard manager, nothing stays behind"
+    echo "clipboard after close, $desktop: all checks passed"
+    exit 0
+fi
+
+copy_then_end close 70 40 "rgb<0,0.75,0.75>"
+count_left 1 || fail "not one process stayed behind: $(left_behind)"
+first=$(left_behind)
+
+# A second Swatchling takes the clipboard, and the first's helper goes.
+copy_then_end close 20 24 "rgb<0.875,0.4375,0>"
+! kill -0 "$first" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$first/stat")" = Z ] ||
+    fail "the first Swatchling's helper ($first) is still there"
+count_left 1 || fail "not one process stayed behind after two: $(left_behind)"
+echo "ok: after two Swatchlings, one process stays, serving the second text"
+
+copy_elsewhere "another program's text"
+for _ in $(seq 40); do
+    count_left 0 && break
+    sleep 0.05
+done
+count_left 0 || fail "still there 2 s after another client copied: $(left_behind)"
+pastes "another program's text" || fail "after another client copied: '$(paste)'"
+echo "ok: another client's copy ends what stayed behind"
+
+# Without the tool, the end is as clean, and says so once.
+tool=xclip
+[ "$system" = x11 ] || tool=wl-copy
+run_swatchling "$without_tools"
+select_swatch 70 40
+press_copy
+wait_for pastes "rgb<0,0.75,0.75>" || fail "copied before the end: '$(paste)'"
+close_through_desktop
+wait_for_exit "$swatchling_pid" 5 || fail "Swatchling without $tool did not end within 5 s"
+wait "$swatchling_pid" || fail "Swatchling without $tool ended with status $?"
+[ "$(grep -c "$tool" "$work_dir/swatchling.log")" -eq 1 ] ||
+    fail "not one line about $tool: $(cat "$work_dir/swatchling.log")"
+echo "ok: without $tool: status 0, and $(grep "$tool" "$work_dir/swatchling.log")"
+
+copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
+count_left 1 || fail "not one process stayed behind after SIGTERM: $(left_behind)"
+echo "clipboard after close, $desktop: all checks passed"

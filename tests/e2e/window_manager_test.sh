@@ -16,11 +16,13 @@ scale=${4:-1}
 source "$(dirname "$0")/x11_session.sh"
 
 # manager | command | actions it offers every window whatever the window
-# asks (its policy) | whether it answers a frame extents request before the
-# window maps (else the window is centred again once the frame is known) |
-# how often it moves a frame of its own accord once it has mapped it (mutter
-# maps the frame where the window asked to be and only then places it, all
-# out of sight since it composites)
+# asks (its policy), or "unlisted" where it lists none | whether it answers a
+# frame extents request before the window maps (else the window is centred
+# again once the frame is known; "never": it tells the frame neither way and
+# the frame is read off its own window around the client) | how often it
+# moves a frame of its own accord once it has mapped it (mutter maps the
+# frame where the window asked to be and only then places it, all out of
+# sight since it composites)
 managers="
 xfwm4    | xfwm4 --compositor=off     | FULLSCREEN          | answers | 0
 openbox  | openbox                    | FULLSCREEN MINIMIZE | answers | 0
@@ -28,6 +30,7 @@ mutter   | mutter --x11 --replace     |                     | answers | 1
 metacity | metacity --replace         |                     | answers | 0
 marco    | marco --replace            |                     | answers | 0
 kwin     | env KWIN_COMPOSE=N kwin_x11 | MINIMIZE           | later   | -
+i3       | i3                         | unlisted            | never   | -
 "
 row=$(awk -F'|' -v m="$manager" '{ name = $1; gsub(/ /, "", name) } name == m' <<<"$managers")
 [ -n "$row" ] || fail "no such window manager in the table: $manager"
@@ -40,6 +43,9 @@ start_xvfb
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 start_session_bus
+# i3 without a configuration of its own starts a wizard instead.
+mkdir -p "$XDG_CONFIG_HOME/i3"
+echo "font pango:DejaVu Sans 9" >"$XDG_CONFIG_HOME/i3/config"
 
 # A manager is up once its check window names itself on the root window.
 manager_up() {
@@ -70,20 +76,44 @@ window=$swatchling_window
 # What the manager offers for the window: move and close, and of the rest
 # only what it offers every window by policy.
 frame_extents() {
-    xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' '
+    if [ "$extents" = never ]; then
+        reparented_extents
+    else
+        xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' '
+    fi
+}
+# "left,right,top,bottom" of the manager's outermost window around the
+# client, as _NET_FRAME_EXTENTS would give them.
+reparented_extents() {
+    local root frame=$window parent
+    root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+    while parent=$(xwininfo -tree -id "$frame" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+        frame=$parent
+    done
+    [ "$frame" != "$window" ] || return 0
+    geometry() { xwininfo -id "$1" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | xargs; }
+    read -r fx fy fw fh <<<"$(geometry "$frame")"
+    read -r cx cy cw ch <<<"$(geometry "$window")"
+    echo "$((cx - fx)),$((fx + fw - cx - cw)),$((cy - fy)),$((fy + fh - cy - ch))"
 }
 wait_for test -n "$(frame_extents)" || fail "$manager reports no frame extents"
 allowed=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.* = //p' |
     tr -d ' ' | tr ',' '\n' | sed 's/^_NET_WM_ACTION_//')
-for action in MOVE CLOSE; do
-    grep -qx "$action" <<<"$allowed" || fail "$manager does not allow $action: $allowed"
-done
-for action in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT MINIMIZE FULLSCREEN; do
-    if grep -qx "$action" <<<"$allowed" && ! grep -qw "$action" <<<"$policy"; then
-        fail "$manager allows $action: $(tr '\n' ' ' <<<"$allowed")"
-    fi
-done
-echo "ok: $manager allows $(tr '\n' ' ' <<<"$allowed")"
+if [ "$policy" = unlisted ]; then
+    [ -z "$allowed" ] || fail "$manager lists actions after all: $(tr '\n' ' ' <<<"$allowed")"
+    echo "ok: $manager lists no allowed actions"
+else
+    for action in MOVE CLOSE; do
+        grep -qx "$action" <<<"$allowed" || fail "$manager does not allow $action: $allowed"
+    done
+    for action in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT MINIMIZE FULLSCREEN; do
+        if grep -qx "$action" <<<"$allowed" && ! grep -qw "$action" <<<"$policy"; then
+            fail "$manager allows $action: $(tr '\n' ' ' <<<"$allowed")"
+        fi
+    done
+    echo "ok: $manager allows $(tr '\n' ' ' <<<"$allowed")"
+fi
 
 # The whole window, frame included, centred on the 1024 x 768 screen within
 # a pixel of the window's own (the scale's worth of device pixels: its place
@@ -126,7 +156,7 @@ if [ "$extents" = answers ]; then
     [ -z "$jump" ] || fail "the frame moved after it was mapped: $jump"
     grep -q "^map $(printf '0x%x' "$frame")\$" "$work_dir/root.log" || fail "the watch never saw the frame mapped"
 else
-    wait_for whole_centre_off || fail "$(off_centre)"
+    wait_for whole_centre_off || fail "$(off_centre), client at $window_x,$window_y"
 fi
 echo "ok: the framed window ($(frame_extents)) is centred, off by $off_x, $off_y half device pixels"
 home="$window_x,$window_y"
@@ -167,8 +197,13 @@ point_at_copy
 xdotool click 1
 expect_clipboard "rgb<0,0.75,0.75>" "hover and Copy under $manager"
 
-# A close as the manager asks it, by the window's close protocol.
-wmctrl -i -c "$window"
+# A close as the manager asks it, by the window's close protocol (i3 asks
+# when told through its own command socket).
+if [ "$manager" = i3 ]; then
+    i3-msg -q "[id=$window] kill"
+else
+    wmctrl -i -c "$window"
+fi
 wait_for_exit "$swatchling_pid" 5 || fail "Swatchling did not end within 5 s of a close"
 wait "$swatchling_pid" || fail "Swatchling ended with status $?"
 echo "ok: closed through $manager, status 0"

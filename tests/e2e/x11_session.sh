@@ -234,3 +234,37 @@ ibus_ready() {
     local address
     address=$(ibus address 2>/dev/null) && [ -n "$address" ] && [ "$address" != "(null)" ]
 }
+
+# Starts sway on the Xvfb, and sets what its clients need: runtime, socket,
+# as_user (sway refuses to run as root: it and its clients run as nobody,
+# with a runtime folder of that user's own) and SWAYSOCK for swaymsg.
+start_sway() {
+    chmod 711 "$work_dir"
+    runtime="$work_dir/sway"
+    mkdir -m 700 "$runtime"
+    printf 'output * resolution 1024x768 position 0 0\nxwayland disable\n' >"$runtime/config"
+    chown -R 65534:65534 "$runtime"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    socket=wayland-1
+    setsid "${as_user[@]}" env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
+        WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+        sway -c "$runtime/config" >"$work_dir/sway.log" 2>&1 &
+    started_pids+=($!)
+    wait_for test -S "$runtime/$socket" || fail "sway did not start: $(tail -n 5 "$work_dir/sway.log")"
+    wait_for compgen -G "$runtime/sway-ipc.*" >/dev/null || fail "sway has no command socket"
+    export SWAYSOCK
+    SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*" | head -n1)
+}
+
+# Starts the program under sway as nobody, with no session bus (nobody has
+# none here, and the program would start one that outlives it), and waits
+# for its palette: swatchling_pid, window_x, window_y.
+start_swatchling_on_sway() {
+    xdotool mousemove 0 0
+    "${as_user[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus" WAYLAND_DISPLAY="$socket" \
+        XDG_SESSION_TYPE=wayland "$SWATCHLING" "$@" >"$work_dir/swatchling.log" 2>&1 &
+    swatchling_pid=$!
+    started_pids+=($swatchling_pid)
+    wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
+}

@@ -1,0 +1,256 @@
+// The copied text handed on at the end, on X11 and on Wayland, to the tools
+// Debian ships for it: xclip, and wl-copy of wl-clipboard. Each reads the
+// text on its standard input, takes the clipboard and serves it until
+// another client takes it or the display goes away, then ends; a second
+// Swatchling's helper takes the clipboard from the first, which ends.
+//
+// Who else keeps the text decides whether one is needed. On X11 a clipboard
+// manager owns CLIPBOARD_MANAGER, and the toolkit hands it the text itself.
+// On Wayland the compositors that offer the data-control protocol (sway,
+// KWin) leave keeping the clipboard to the clients that use it, as wl-copy
+// does; those that offer none (GNOME's mutter, weston) keep a copy
+// themselves, and wl-copy would need a window of its own there.
+#include "clipboard_after_exit.h"
+
+#include <QByteArray>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+extern char **environ;
+
+namespace swatchling {
+
+namespace {
+
+// How long the end waits for the helper to take the clipboard, so that the
+// text is on offer without a gap, and how often it looks whether the helper
+// gave up meanwhile. After a close the window is gone by then.
+constexpr int kTakeOverWaitMs = 500;
+constexpr int kHelperLookMs = 2;
+
+struct Helper {
+    const char *name;
+    std::array<const char *, 7> argv; // ends with a null
+};
+
+// Both stay in the foreground, so that a helper that cannot start is seen to
+// end; the session of its own keeps it from the terminal's signals.
+constexpr Helper kXclip{"xclip", {"xclip", "-selection", "clipboard", "-in", "-quiet", nullptr}};
+constexpr Helper kWlCopy{"wl-copy", {"wl-copy", "--foreground", "--type", "text/plain", nullptr}};
+
+// Interfaces through which a Wayland compositor lets clients take the
+// clipboard without a window: wlroots' and its standard successor.
+constexpr std::array<std::string_view, 2> kDataControl = {
+    "zwlr_data_control_manager_v1",
+    "ext_data_control_manager_v1",
+};
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+struct FreeReply {
+    void operator()(void *reply) const { std::free(reply); }
+};
+
+// Whether an X11 clipboard manager runs: CLIPBOARD_MANAGER has an owner.
+bool X11ManagerRuns()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *const connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    constexpr std::string_view kName = "CLIPBOARD_MANAGER";
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kName.size()), kName.data()),
+        nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, FreeReply> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
+                                      nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+// Whether the Wayland compositor named by WAYLAND_DISPLAY offers data
+// control; nothing when it cannot be asked.
+std::optional<bool> CompositorOffersDataControl()
+{
+    wl_display *const display = wl_display_connect(nullptr);
+    if (!display)
+        return std::nullopt;
+    bool offered = false;
+    static constexpr wl_registry_listener kListener{
+        [](void *data, wl_registry *, std::uint32_t, const char *interface, std::uint32_t) {
+            for (const std::string_view name : kDataControl)
+                if (name == interface)
+                    *static_cast<bool *>(data) = true;
+        },
+        [](void *, wl_registry *, std::uint32_t) {},
+    };
+    wl_registry *const registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kListener, &offered);
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return answered ? std::optional(offered) : std::nullopt;
+}
+
+// The tool that must keep the text, or none where something else keeps it.
+const Helper *HelperNeeded()
+{
+    if (OnWayland())
+        return CompositorOffersDataControl().value_or(false) ? &kWlCopy : nullptr;
+    if (X11ManagerRuns())
+        return nullptr;
+    // Through a Wayland compositor's X server: the compositor keeps what the
+    // X clipboard held where it would keep a Wayland client's copy.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        CompositorOffersDataControl() == std::optional(false))
+        return nullptr;
+    return &kXclip;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return fd_; }
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// Starts the helper with the text waiting on its standard input, in a
+// session of its own, with the signals as a new program has them and
+// nothing else of this process open. The process id, or the error number.
+struct Started {
+    pid_t pid = -1;
+    int error = 0;
+};
+
+Started Start(const Helper &helper, const QByteArray &text)
+{
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0)
+        return {-1, errno};
+    Fd readEnd(ends[0]);
+    Fd writeEnd(ends[1]);
+    // A colour text is far smaller than a pipe holds: no write waits.
+    if (::write(writeEnd.get(), text.constData(), static_cast<std::size_t>(text.size())) !=
+        text.size())
+        return {-1, errno};
+    writeEnd.Close();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signalSet;
+    sigemptyset(&signalSet);
+    posix_spawnattr_setsigmask(&attributes, &signalSet);
+    for (const int number : {SIGHUP, SIGINT, SIGTERM, SIGPIPE})
+        sigaddset(&signalSet, number);
+    posix_spawnattr_setsigdefault(&attributes, &signalSet);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef POSIX_SPAWN_SETSID
+    flags |= POSIX_SPAWN_SETSID;
+#endif
+    posix_spawnattr_setflags(&attributes, flags);
+
+    Started started;
+    started.error = posix_spawnp(&started.pid, helper.name, &actions, &attributes,
+                                 const_cast<char *const *>(helper.argv.data()), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return started;
+}
+
+// Waits, a moment at most, until the helper holds the clipboard; says so on
+// standard error when it ended instead.
+void AwaitTakeOver(const Helper &helper, pid_t pid, QClipboard &clipboard)
+{
+    QEventLoop loop;
+    QObject::connect(&clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !clipboard.ownsClipboard())
+            loop.quit();
+    });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != pid)
+            return;
+        std::fprintf(stderr, "swatchling: %s ended (status %d); the copied text is gone\n",
+                     helper.name, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        loop.quit();
+    });
+    look.start(kHelperLookMs);
+    QTimer::singleShot(kTakeOverWaitMs, &loop, &QEventLoop::quit);
+    if (clipboard.ownsClipboard())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void HandOn()
+{
+    QClipboard *const clipboard = QGuiApplication::clipboard();
+    if (!clipboard->ownsClipboard())
+        return;
+    const QByteArray text = clipboard->text(QClipboard::Clipboard).toUtf8();
+    if (text.isEmpty())
+        return;
+    const Helper *const helper = HelperNeeded();
+    if (!helper)
+        return;
+    const Started started = Start(*helper, text);
+    if (started.error != 0) {
+        std::fprintf(stderr, "swatchling: cannot start %s (%s); the copied text is gone\n",
+                     helper->name, std::strerror(started.error));
+        return;
+    }
+    AwaitTakeOver(*helper, started.pid, *clipboard);
+}
+
+} // namespace
+
+void KeepClipboardAfterExit()
+{
+    QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, qGuiApp, HandOn);
+}
+
+} // namespace swatchling
