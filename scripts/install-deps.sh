@@ -14,6 +14,7 @@ build_packages=(
     qt6-qpa-plugins
     libgl-dev
     libxcb1-dev
+    libwayland-dev
     fonts-dejavu-core
     dpkg-dev
     file
