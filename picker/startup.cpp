@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,12 @@ QString Attempt(const QByteArray &platform, const QString &available)
     QStringList attempts;
     for (const QByteArray &platform : triedPlatforms)
         attempts.append(Attempt(platform, available));
+    // The compositor that could not be asked, and so was not tried.
+    const bool waylandTried =
+        std::any_of(triedPlatforms.cbegin(), triedPlatforms.cend(),
+                    [](const QByteArray &p) { return p.startsWith("wayland"); });
+    if (!waylandFailure.empty() && !waylandTried)
+        attempts.append(QString::fromStdString(waylandFailure));
     QString line = attempts.join(QLatin1String("; "));
     // Where Qt gave up for a reason of its own, say it too.
     if (!fatal.isEmpty() && available.isEmpty())

@@ -257,8 +257,6 @@ void StandInCompositor::Serve()
         }
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             return;
-        if (fds[1].revents & POLLIN)
-            state.Accept();
         if (fds[2].revents)
             wl_event_loop_dispatch(loop, 0);
         std::size_t at = 3;
@@ -290,6 +288,9 @@ void StandInCompositor::Serve()
                 }
             }
         }
+        // Only now: the connections above are those polled.
+        if (fds[1].revents & POLLIN)
+            state.Accept();
         // What the client sent reaches the server before its answer is read.
         wl_event_loop_dispatch(loop, 0);
         wl_display_flush_clients(state.display);
