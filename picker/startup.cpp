@@ -157,7 +157,12 @@ QString Attempt(const QByteArray &platform, const QString &available)
 
 void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (holding && (type == QtFatalMsg || text.startsWith(kWaylandConnectionLost)))
+    if (holding && text.startsWith(kWaylandConnectionLost)) {
+        waylandFailure = "the Wayland display " + WaylandDisplayName() +
+                         " failed while Qt started: " + text.toStdString();
+        GiveUp({});
+    }
+    if (holding && type == QtFatalMsg)
         GiveUp(text);
     if (holding) {
         held.append({type, QByteArray(context.category), text});

@@ -127,7 +127,8 @@ struct StandInCompositor::State {
         if (client < 0)
             return;
         ++seen.connections;
-        if (behaviour == Behaviour::CloseAtOnce) {
+        if (behaviour == Behaviour::CloseAtOnce ||
+            (behaviour == Behaviour::AnswerOnce && seen.connections > 1)) {
             ::close(client);
             return;
         }

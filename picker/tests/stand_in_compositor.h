@@ -21,6 +21,7 @@ enum class Behaviour : std::uint8_t {
     Garbage,         // bytes that are no Wayland message, then silence
     CloseAtOnce,     // hangs up as soon as it has accepted
     Silent,          // accepts and reads, never answers
+    AnswerOnce,      // answers the first connection, hangs up on every later one
 };
 
 struct Delivery {

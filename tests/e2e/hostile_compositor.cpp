@@ -3,7 +3,8 @@
 //   hostile_compositor BEHAVIOUR SOCKET_PATH
 //
 // BEHAVIOUR is one of garbage, close, silent, trickle (the answer a byte
-// every 0.4 s), endless (announcements without end), error. It serves until
+// every 0.4 s), endless (announcements without end), error, once (answers
+// the first connection, hangs up on every later one). It serves until
 // SIGTERM or SIGINT.
 #include "stand_in_compositor.h"
 
@@ -33,6 +34,7 @@ const std::map<std::string, Misbehaviour> kMisbehaviours = {
     {"garbage", {Behaviour::Garbage, {}}}, {"close", {Behaviour::CloseAtOnce, {}}},
     {"silent", {Behaviour::Silent, {}}},   {"trickle", {Behaviour::Answer, {1, 400ms}}},
     {"endless", {Behaviour::Endless, {}}}, {"error", {Behaviour::ErrorInstead, {}}},
+    {"once", {Behaviour::AnswerOnce, {}}},
 };
 
 } // namespace
@@ -42,7 +44,7 @@ int main(int argc, char *argv[])
     const auto found = argc == 3 ? kMisbehaviours.find(argv[1]) : kMisbehaviours.end();
     if (found == kMisbehaviours.end()) {
         std::fprintf(stderr, "usage: hostile_compositor "
-                             "garbage|close|silent|trickle|endless|error SOCKET_PATH\n");
+                             "garbage|close|silent|trickle|endless|error|once SOCKET_PATH\n");
         return 2;
     }
     StandInCompositor compositor(argv[2], found->second.behaviour,

@@ -2,7 +2,8 @@
 # A Wayland session whose compositor misbehaves: Swatchling neither hangs nor
 # ends without a word. Where an X display works the window opens there;
 # where none does, one line names the socket and what went wrong, and the
-# program exits with status 1 within seconds.
+# program exits with status 1 within seconds. The last compositor answers
+# the program's question, then hangs up on Qt's own connection.
 SWATCHLING=${1:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
 HOSTILE=${2:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
 source "$(dirname "$0")/x11_session.sh"
@@ -19,19 +20,27 @@ cases=(
     "trickle|did not answer within"
     "endless|announced more than"
     "error|answered with a protocol error"
+    "once|failed while Qt started: The Wayland connection broke"
 )
+
+# A compositor of the given behaviour, fresh for each run, on $socket.
+start_hostile() {
+    [ -z "${hostile_pid:-}" ] || { kill "$hostile_pid"; wait "$hostile_pid" 2>/dev/null || true; }
+    rm -f "$XDG_RUNTIME_DIR/$socket"
+    "$HOSTILE" "$1" "$XDG_RUNTIME_DIR/$socket" >"$work_dir/hostile.log" 2>&1 &
+    hostile_pid=$!
+    started_pids+=($hostile_pid)
+    wait_for test -S "$XDG_RUNTIME_DIR/$socket" || fail "$1: the compositor did not start"
+}
 
 start_xvfb
 x_display=$DISPLAY
 for row in "${cases[@]}"; do
     IFS='|' read -r behaviour failure <<<"$row"
     socket=hostile-$behaviour
-    "$HOSTILE" "$behaviour" "$XDG_RUNTIME_DIR/$socket" >"$work_dir/hostile.log" 2>&1 &
-    hostile_pid=$!
-    started_pids+=($hostile_pid)
-    wait_for test -S "$XDG_RUNTIME_DIR/$socket" || fail "$behaviour: the compositor did not start"
 
     # With an X display: the window, on X11, and not a word.
+    start_hostile "$behaviour"
     export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland DISPLAY=$x_display
     SWATCHLING_START_SECONDS=$limit start_swatchling
     grep -q '/platforms/libqxcb' "/proc/$swatchling_pid/maps" ||
@@ -43,6 +52,7 @@ for row in "${cases[@]}"; do
     echo "ok: $behaviour, with X: the window on X11"
 
     # Without: one line naming the socket and what failed, status 1.
+    start_hostile "$behaviour"
     status=0
     env -u DISPLAY timeout "$limit" "$SWATCHLING" >"$work_dir/out" 2>"$work_dir/err" </dev/null ||
         status=$?
@@ -54,8 +64,5 @@ for row in "${cases[@]}"; do
         "$work_dir/err" || fail "$behaviour, no X: unexpected message: $(cat "$work_dir/err")"
     echo "ok: $behaviour, no X: $(cat "$work_dir/err")"
     unset WAYLAND_DISPLAY XDG_SESSION_TYPE
-
-    kill "$hostile_pid"
-    wait "$hostile_pid" 2>/dev/null || true
 done
 echo "hostile wayland: all checks passed"
