@@ -212,7 +212,8 @@ void PreferNativePlatform(int argc, char *argv[])
         waylandFailure = "the Wayland display " + WaylandDisplayName() + " " + answer.failure;
         if (waylandRequested || !x11)
             Exit(QString::fromStdString(waylandFailure) +
-                 (x11 ? QString() : QStringLiteral(", and no X display is set (DISPLAY)")));
+                 (waylandRequested || x11 ? QString()
+                                          : QStringLiteral(", and no X display is set (DISPLAY)")));
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
         return;
     }
