@@ -175,6 +175,10 @@ struct StandInCompositor::State {
             connection.handedOn += static_cast<std::size_t>(sent);
         }
         connection.nextPiece = now + delivery.pause;
+        // The client may hang up with the end of the answer still to come
+        // (the server's delete_id after the sync's answer).
+        if (sent < 0)
+            ++seen.hangUps;
         if (sent < 0 || connection.handedOn >= delivery.hangUpAfter)
             Close(connection);
     }
