@@ -73,17 +73,21 @@ expect_one_line_failure "an 8-bit display" \
     "^swatchling: the colour depth of the X display '$DISPLAY', 8 bits, is not supported" \
     DISPLAY="$DISPLAY"
 
-# Standard error closed and no runtime folder: Qt's warning about the
-# folder must not go down the X connection, which would take fd 2.
+# All three standard streams closed and no runtime folder: Qt's warning
+# about the folder must not go down the X connection, which would take fd 2.
 start_xvfb
 xdotool mousemove 0 0
-env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$SWATCHLING" 2>&- </dev/null >/dev/null &
+env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$SWATCHLING" <&- >&- 2>&- &
 swatchling_pid=$!
 started_pids+=($swatchling_pid)
 window_up() { xdotool search --onlyvisible --name '^Swatchling$' >/dev/null 2>&1; }
-wait_for window_up || fail "with standard error closed no window appeared"
-kill -0 "$swatchling_pid" || fail "with standard error closed the program ended"
-echo "ok: standard error closed: the window shows"
+wait_for window_up || fail "with the standard streams closed no window appeared"
+kill -0 "$swatchling_pid" || fail "with the standard streams closed the program ended"
+for fd in 0 1 2; do
+    [ "$(readlink "/proc/$swatchling_pid/fd/$fd")" = /dev/null ] ||
+        fail "with the standard streams closed, fd $fd is $(readlink "/proc/$swatchling_pid/fd/$fd")"
+done
+echo "ok: standard streams closed: the window shows, fds 0 to 2 on /dev/null"
 
 # Qt's standard options reach Qt: here the platform and the style. The
 # program runs until stopped, which timeout reports as 124.
