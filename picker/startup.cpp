@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,6 +32,8 @@ struct HeldMessage {
 };
 
 QtMessageHandler previousHandler = nullptr;
+// Qt's Wayland platform reports from a thread of its own.
+std::recursive_mutex heldLock;
 bool holding = false;
 QList<HeldMessage> held;
 
@@ -157,6 +160,7 @@ QString Attempt(const QByteArray &platform, const QString &available)
 
 void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    std::unique_lock lock(heldLock);
     if (holding && text.startsWith(kWaylandConnectionLost)) {
         waylandFailure = "the Wayland display " + WaylandDisplayName() +
                          " failed while Qt started: " + text.toStdString();
@@ -168,12 +172,14 @@ void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         held.append({type, QByteArray(context.category), text});
         return;
     }
+    lock.unlock();
     previousHandler(type, context, text);
 }
 
 // The toolkit may end the process with exit() before its window shows.
 void ExitWhileHolding()
 {
+    const std::lock_guard lock(heldLock);
     if (holding)
         GiveUp(held.isEmpty() ? QString() : held.constLast().text);
 }
@@ -261,11 +267,16 @@ void StartupGuard::RequireScreen()
 
 void StartupGuard::Dismiss()
 {
-    if (!holding)
-        return;
-    holding = false;
+    QList<HeldMessage> messages;
+    {
+        const std::lock_guard lock(heldLock);
+        if (!holding)
+            return;
+        holding = false;
+        messages = std::exchange(held, {});
+    }
     qInstallMessageHandler(previousHandler);
-    for (const HeldMessage &message : std::exchange(held, {})) {
+    for (const HeldMessage &message : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         previousHandler(message.type, context, message.text);
     }

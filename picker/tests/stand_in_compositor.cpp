@@ -221,6 +221,8 @@ StandInCompositor::~StandInCompositor()
     State &state = *state_;
     for (State::Connection &connection : state.connections)
         State::Close(connection);
+    if (state.ticker)
+        wl_event_source_remove(state.ticker);
     wl_display_destroy_clients(state.display);
     wl_display_destroy(state.display);
     for (const int fd : {state.listener, state.stopPipe[0], state.stopPipe[1]})
