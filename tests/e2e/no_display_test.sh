@@ -89,6 +89,20 @@ for fd in 0 1 2; do
 done
 echo "ok: standard streams closed: the window shows, fds 0 to 2 on /dev/null"
 
+# The X server going away once the window shows: Qt's own line, status 1,
+# at once.
+start_xvfb
+xvfb_pid=${started_pids[-1]}
+start_swatchling
+kill "$xvfb_pid"
+wait_for_exit "$swatchling_pid" 3 || fail "still running 3 s after the X server went"
+status=0
+wait "$swatchling_pid" || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work_dir/swatchling.log")" -eq 1 ] &&
+    grep -q 'X11 connection broke' "$work_dir/swatchling.log" ||
+    fail "after the X server went: status $status, $(cat "$work_dir/swatchling.log")"
+echo "ok: the X server gone: $(cat "$work_dir/swatchling.log")"
+
 # Qt's standard options reach Qt: here the platform and the style. The
 # program runs until stopped, which timeout reports as 124.
 status=0
