@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "end_signals.h"
 #include "main_window.h"
+#include "standard_streams.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -10,14 +11,15 @@
 
 int main(int argc, char *argv[])
 {
+    swatchling::OpenClosedStandardStreams();
     if (const auto reply = swatchling::ReplyToCommandLine(argc, argv))
         return swatchling::Print(*reply);
     swatchling::PreferNativePlatform(argc, argv);
-    swatchling::StartupGuard guard;
+    swatchling::StartupGuard guard(argc, argv);
     swatchling::InputMethodOff inputMethodOff(argc, argv);
     QApplication application(argc, argv);
     inputMethodOff.Restore();
-    guard.Dismiss();
+    guard.RequireScreen();
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
     swatchling::QuitOnEndSignals();
@@ -25,5 +27,6 @@ int main(int argc, char *argv[])
     const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;
     window.show();
+    guard.Dismiss();
     return application.exec();
 }

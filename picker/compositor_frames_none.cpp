@@ -3,9 +3,14 @@
 
 namespace swatchling {
 
-std::optional<bool> CompositorDrawsFrames(std::string_view, std::string_view)
+CompositorAnswer AskCompositorAboutFrames()
 {
-    return std::nullopt;
+    return {std::nullopt, "is not supported on this platform"};
+}
+
+std::string WaylandDisplayName()
+{
+    return {};
 }
 
 } // namespace swatchling

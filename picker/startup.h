@@ -13,22 +13,32 @@ namespace swatchling {
 
 // Where a Wayland session runs, prefers Qt's native Wayland platform and
 // falls back to X11; but where the compositor draws no window frames and
-// runs an X server (Xwayland), prefers X11. An explicit QT_QPA_PLATFORM or
-// -platform is left alone. Also keeps Qt's Wayland platform from taking the
-// window for hidden when the compositor is slow to answer.
+// runs an X server (Xwayland), prefers X11. A compositor that cannot be
+// asked (no socket, no answer within a couple of seconds, no Wayland spoken)
+// is not tried at all: X11 alone where an X display is set, else one line
+// that names the socket and what failed, and exit status 1. An explicit
+// QT_QPA_PLATFORM or -platform is left alone, but one that asks for Wayland
+// first is checked the same way. Also keeps Qt's Wayland platform from
+// taking the window for hidden when the compositor is slow to answer.
 void PreferNativePlatform(int argc, char *argv[]);
 
 // While alive, the toolkit's start-up messages are held back; if the toolkit
-// then gives up for want of a display or a platform plugin, the program
-// prints one line that says what to do and exits with status 1. Dismissing
-// it passes the held messages on and restores the usual handling.
+// then gives up (a fatal message, its Wayland connection lost, exit() while
+// starting), the program prints one line that names what was tried and what
+// became of it, and exits with status 1. Dismissing it, once the window
+// shows, passes the held messages on and restores the usual handling.
 class StartupGuard {
 public:
-    StartupGuard();
+    // Reads what Qt will try from the command line before Qt takes its
+    // options out.
+    StartupGuard(int argc, char *argv[]);
     ~StartupGuard();
     StartupGuard(const StartupGuard &) = delete;
     StartupGuard &operator=(const StartupGuard &) = delete;
 
+    // Once the toolkit has started: gives up in the same way where it
+    // offers no screen, or one with too few colours to show the palette.
+    void RequireScreen();
     void Dismiss();
 };
 

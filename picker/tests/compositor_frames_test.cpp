@@ -1,111 +1,61 @@
-// The question put to a Wayland compositor before Qt starts, against a stand-in
-// compositor on a socket of the test's own that answers a scripted byte
-// stream, however it is cut up.
+// The question put to a Wayland compositor before Qt starts, against a
+// stand-in compositor on a socket of the test's own: real ones that answer
+// whole, in pieces cut anywhere or slowly, and broken or hostile ones.
 #include "compositor_frames.h"
+#include "stand_in_compositor.h"
 
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstring>
-#include <string>
 #include <thread>
-#include <vector>
 
 using namespace swatchling;
+using namespace swatchling::testing;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(Behaviour)
+Q_DECLARE_METATYPE(Delivery)
 
 namespace {
 
-using Bytes = std::vector<char>;
+const QStringList kPlain = {QStringLiteral("wl_compositor"), QStringLiteral("xdg_wm_base"),
+                            QStringLiteral("wl_seat"), QStringLiteral("wl_output")};
 
-void PutWord(Bytes &out, std::uint32_t word)
+std::vector<std::string> Names(const QStringList &interfaces)
 {
-    const auto *bytes = reinterpret_cast<const char *>(&word);
-    out.insert(out.end(), bytes, bytes + sizeof(word));
+    std::vector<std::string> names;
+    for (const QString &name : interfaces)
+        names.push_back(name.toStdString());
+    return names;
 }
 
-// wl_registry (object 2) global: name, interface, version.
-Bytes Global(std::uint32_t name, const std::string &interface)
-{
-    Bytes arguments;
-    PutWord(arguments, name);
-    PutWord(arguments, static_cast<std::uint32_t>(interface.size() + 1));
-    arguments.insert(arguments.end(), interface.begin(), interface.end());
-    arguments.resize((arguments.size() + 1 + 3) / 4 * 4, '\0');
-    PutWord(arguments, 1);
-    Bytes message;
-    PutWord(message, 2);
-    PutWord(message, static_cast<std::uint32_t>(8 + arguments.size()) << 16 | 0);
-    message.insert(message.end(), arguments.begin(), arguments.end());
-    return message;
-}
-
-// wl_callback (object 3) done, or wl_display (object 1) error.
-Bytes Event(std::uint32_t object)
-{
-    Bytes message;
-    PutWord(message, object);
-    PutWord(message, 12u << 16 | 0);
-    PutWord(message, 0);
-    return message;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// Listens on a socket in a folder of its own, takes one client, reads its
-// two requests and writes the answer in pieces of the given size.
-class StandInCompositor {
+// What a call writes to stderr, read back from a file put in its place.
+class CapturedStderr {
 public:
-    StandInCompositor(Bytes answer, std::size_t piece)
+    CapturedStderr()
     {
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(dir_.filePath(QStringLiteral("wayland-test")));
-        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-        ::bind(listener_, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
-        ::listen(listener_, 1);
-        server_ = std::thread([this, answer = std::move(answer), piece] {
-            const int client = ::accept(listener_, nullptr, nullptr);
-            char requests[24];
-            std::size_t got = 0;
-            while (got < sizeof(requests)) {
-                const ssize_t n = ::read(client, requests + got, sizeof(requests) - got);
-                if (n <= 0)
-                    break;
-                got += static_cast<std::size_t>(n);
-            }
-            received_ = Bytes(requests, requests + got);
-            for (std::size_t at = 0; at < answer.size(); at += piece)
-                ::send(client, answer.data() + at, std::min(piece, answer.size() - at),
-                       MSG_NOSIGNAL);
-            ::close(client);
-        });
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
     }
-    ~StandInCompositor()
+    QByteArray Release()
     {
-        server_.join();
-        ::close(listener_);
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        file_.seek(0);
+        return file_.readAll();
     }
-
-    std::string runtimeDir() const { return dir_.path().toStdString(); }
-    const Bytes &received() const { return received_; }
 
 private:
-    QTemporaryDir dir_;
-    int listener_ = -1;
-    std::thread server_;
-    Bytes received_;
+    QTemporaryFile file_;
+    int saved_ = -1;
 };
 
 } // namespace
@@ -114,64 +64,169 @@ class CompositorFramesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void readsTheInterfaces_data();
-    void readsTheInterfaces();
-    void noSocketNoAnswer();
+    void init();
+    void asksTheCompositor_data();
+    void asksTheCompositor();
+    void noCompositorToAsk_data();
+    void noCompositorToAsk();
+    void leavesAHandedOverSocketAlone();
 };
 
-void CompositorFramesTest::readsTheInterfaces_data()
+void CompositorFramesTest::init()
 {
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<int>("piece");
-    QTest::addColumn<int>("expected"); // 1 frames, 0 none, -1 no answer
+    qunsetenv("WAYLAND_SOCKET");
+    qunsetenv("WAYLAND_DEBUG");
+}
 
-    const auto bytes = [](const Bytes &all) {
-        return QByteArray(all.data(), qsizetype(all.size()));
-    };
-    const Bytes plain =
-        Join({Global(1, "wl_compositor"), Global(2, "xdg_wm_base"), Global(3, "wl_seat")});
-    QTest::newRow("no frames (weston, mutter)") << bytes(Join({plain, Event(3)})) << 4096 << 0;
+void CompositorFramesTest::asksTheCompositor_data()
+{
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::addColumn<Delivery>("delivery");
+    QTest::addColumn<int>("expected");    // 1 frames, 0 none, -1 could not ask
+    QTest::addColumn<QString>("failure"); // what the message says then
+
+    const QStringList decoration =
+        kPlain + QStringList{QStringLiteral("zxdg_decoration_manager_v1")};
+    const Delivery whole;
+    QTest::newRow("no frames (weston, mutter)")
+        << Behaviour::Answer << kPlain << whole << 0 << QString();
     QTest::newRow("xdg-decoration (KWin, sway)")
-        << bytes(Join({plain, Global(9, "zxdg_decoration_manager_v1"), Event(3)})) << 4096 << 1;
+        << Behaviour::Answer << decoration << whole << 1 << QString();
     QTest::newRow("KDE's own decoration manager")
-        << bytes(Join({Global(4, "org_kde_kwin_server_decoration_manager"), plain, Event(3)}))
-        << 4096 << 1;
+        << Behaviour::Answer
+        << (QStringList{QStringLiteral("org_kde_kwin_server_decoration_manager")} + kPlain) << whole
+        << 1 << QString();
     QTest::newRow("a byte at a time")
-        << bytes(Join({plain, Global(9, "zxdg_decoration_manager_v1"), Event(3)})) << 1 << 1;
+        << Behaviour::Answer << decoration << Delivery{1, 0ms} << 1 << QString();
+    QTest::newRow("cut mid-message, with pauses")
+        << Behaviour::Answer << decoration << Delivery{13, 30ms} << 1 << QString();
+    QTest::newRow("cut mid-message, no frames")
+        << Behaviour::Answer << kPlain << Delivery{6, 10ms} << 0 << QString();
     QTest::newRow("a longer name is another interface")
-        << bytes(Join({plain, Global(9, "zxdg_decoration_manager_v12"), Event(3)})) << 7 << 0;
+        << Behaviour::Answer
+        << (kPlain + QStringList{QStringLiteral("zxdg_decoration_manager_v12")}) << Delivery{7, 5ms}
+        << 0 << QString();
     QTest::newRow("after the answer nothing counts")
-        << bytes(Join({plain, Event(3), Global(9, "zxdg_decoration_manager_v1")})) << 4096 << 0;
-    QTest::newRow("hung up before answering") << bytes(plain) << 4096 << -1;
-    QTest::newRow("an error instead") << bytes(Join({Event(1), Event(3)})) << 4096 << -1;
+        << Behaviour::GlobalAfterDone << kPlain << whole << 0 << QString();
+    QTest::newRow("hung up mid-message") << Behaviour::Answer << decoration << Delivery{0, 0ms, 50}
+                                         << -1 << QStringLiteral("closed the connection");
+    QTest::newRow("an error instead")
+        << Behaviour::ErrorInstead << decoration << whole << -1 << QStringLiteral("protocol error");
+    QTest::newRow("garbage") << Behaviour::Garbage << kPlain << whole << -1 << QString();
+    QTest::newRow("closed at once") << Behaviour::CloseAtOnce << kPlain << whole << -1
+                                    << QStringLiteral("closed the connection");
+    QTest::newRow("silence") << Behaviour::Silent << kPlain << whole << -1
+                             << QStringLiteral("did not answer within");
+    QTest::newRow("a byte every 0.4 s") << Behaviour::Answer << decoration << Delivery{1, 400ms}
+                                        << -1 << QStringLiteral("did not answer within");
+    QTest::newRow("announcements without end")
+        << Behaviour::Endless << kPlain << whole << -1 << QStringLiteral("announced more than");
 }
 
-void CompositorFramesTest::readsTheInterfaces()
+void CompositorFramesTest::asksTheCompositor()
 {
-    QFETCH(QByteArray, answer);
-    QFETCH(int, piece);
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QStringList, interfaces);
+    QFETCH(Delivery, delivery);
     QFETCH(int, expected);
-    std::optional<bool> result;
-    Bytes received;
-    {
-        StandInCompositor compositor(Bytes(answer.begin(), answer.end()),
-                                     static_cast<std::size_t>(piece));
-        result = CompositorDrawsFrames("wayland-test", compositor.runtimeDir());
-        // Hang up first: the stand-in may still be writing.
-        received = compositor.received();
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("wayland-test")).toStdString();
+    qputenv("WAYLAND_DISPLAY", QByteArray::fromStdString(path));
+    StandInCompositor compositor(path, behaviour, Names(interfaces), delivery);
+    std::thread server([&compositor] { compositor.Serve(); });
+    CapturedStderr captured;
+    const CompositorAnswer answer = AskCompositorAboutFrames();
+    const QByteArray logged = captured.Release();
+    compositor.Stop();
+    server.join();
+
+    QCOMPARE(answer.drawsFrames.has_value() ? int(*answer.drawsFrames) : -1, expected);
+    if (expected < 0) {
+        QVERIFY(!answer.failure.empty());
+        QVERIFY2(QString::fromStdString(answer.failure).contains(failure), answer.failure.c_str());
     }
-    QCOMPARE(result.has_value() ? int(*result) : -1, expected);
-    // wl_display.get_registry(2), then wl_display.sync(3).
-    const std::uint32_t requests[] = {1, 12u << 16 | 1, 2, 1, 12u << 16 | 0, 3};
-    QCOMPARE(received.size(), sizeof(requests));
-    QVERIFY(std::memcmp(received.data(), requests, sizeof(requests)) == 0);
+    // The client library's own complaints are not the program's message.
+    QVERIFY2(logged.isEmpty(), logged.constData());
+    // One connection, closed by the program when it was done with it.
+    const Seen &seen = compositor.seen();
+    QCOMPARE(seen.connections, 1);
+    if (behaviour != Behaviour::CloseAtOnce && behaviour != Behaviour::ErrorInstead &&
+        delivery.hangUpAfter == Delivery{}.hangUpAfter)
+        QCOMPARE(seen.hangUps, 1);
+    // Where it is a real server: the list asked for, and a sync to end it.
+    if (behaviour == Behaviour::Answer || behaviour == Behaviour::GlobalAfterDone) {
+        QCOMPARE(seen.registries, 1);
+        QCOMPARE(seen.syncs, 1);
+    }
 }
 
-void CompositorFramesTest::noSocketNoAnswer()
+void CompositorFramesTest::noCompositorToAsk_data()
 {
+    QTest::addColumn<QByteArray>("display"); // WAYLAND_DISPLAY; "-" for unset
+    QTest::addColumn<bool>("runtimeDir");    // XDG_RUNTIME_DIR set to an empty folder
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("name"); // as WaylandDisplayName gives it; %1 the folder
+
+    QTest::newRow("no socket by that name")
+        << QByteArray("wayland-test") << true << QStringLiteral("does not exist")
+        << QStringLiteral("'wayland-test' (%1/wayland-test)");
+    QTest::newRow("the default socket, not there")
+        << QByteArray("-") << true << QStringLiteral("does not exist")
+        << QStringLiteral("'wayland-0' (%1/wayland-0)");
+    QTest::newRow("a name but no runtime folder")
+        << QByteArray("wayland-test") << false << QStringLiteral("XDG_RUNTIME_DIR is not set")
+        << QStringLiteral("'wayland-test'");
+    QTest::newRow("a full path that is not there")
+        << QByteArray("/nonexistent/wayland-9") << true << QStringLiteral("does not exist")
+        << QStringLiteral("'/nonexistent/wayland-9'");
+}
+
+void CompositorFramesTest::noCompositorToAsk()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(bool, runtimeDir);
+    QFETCH(QString, failure);
+    QFETCH(QString, name);
     QTemporaryDir empty;
-    QCOMPARE(CompositorDrawsFrames("wayland-test", empty.path().toStdString()), std::nullopt);
-    QCOMPARE(CompositorDrawsFrames("", ""), std::nullopt);
+    const QByteArray savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+    if (display == "-")
+        qunsetenv("WAYLAND_DISPLAY");
+    else
+        qputenv("WAYLAND_DISPLAY", display);
+    if (runtimeDir)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(empty.path()));
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    CapturedStderr captured;
+    const CompositorAnswer answer = AskCompositorAboutFrames();
+    const QByteArray logged = captured.Release();
+    const QString described = QString::fromStdString(WaylandDisplayName());
+    qputenv("XDG_RUNTIME_DIR", savedRuntimeDir);
+
+    QCOMPARE(answer.drawsFrames, std::nullopt);
+    QVERIFY2(QString::fromStdString(answer.failure).contains(failure), answer.failure.c_str());
+    QVERIFY2(logged.isEmpty(), logged.constData());
+    QCOMPARE(described, name.contains(QLatin1String("%1")) ? name.arg(empty.path()) : name);
+}
+
+void CompositorFramesTest::leavesAHandedOverSocketAlone()
+{
+    // A compositor that hands a connection over in WAYLAND_SOCKET: asking
+    // would use it up, and Qt would find the variable gone.
+    int pair[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    qputenv("WAYLAND_SOCKET", QByteArray::number(pair[0]));
+    const CompositorAnswer answer = AskCompositorAboutFrames();
+    QCOMPARE(answer.drawsFrames, std::nullopt);
+    QCOMPARE(qgetenv("WAYLAND_SOCKET"), QByteArray::number(pair[0]));
+    QVERIFY(::fcntl(pair[0], F_GETFD) != -1);
+    // Nothing was written on it.
+    char byte;
+    QVERIFY(::recv(pair[1], &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN);
+    ::close(pair[0]);
+    ::close(pair[1]);
 }
 
 QTEST_GUILESS_MAIN(CompositorFramesTest)

@@ -1,42 +1,107 @@
 #!/usr/bin/env bash
-# Where no display can be reached, Swatchling says so in one line and exits
-# with status 1: no abort, no core dump. Qt's own options still work.
-set -euo pipefail
+# Where no display can be reached, or the one reached cannot show the window,
+# Swatchling says so in one line that names what it tried, and exits with
+# status 1: no abort, no core dump, no hang. Qt's own options still work, and
+# closed standard streams change nothing.
 SWATCHLING=${1:?usage: no_display_test.sh path/to/swatchling}
-runtime=$(mktemp -d)
-trap 'rm -rf "$runtime"' EXIT
-chmod 700 "$runtime"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/x11_session.sh"
+runtime=$XDG_RUNTIME_DIR
 
 # Runs Swatchling in an environment with no display variables of the
-# session, plus the given ones; checks status 1 and one line naming the
-# problem and what to do.
+# session, plus the given ones, with the arguments in swatchling_args;
+# checks status 1 within seconds and one line matching the pattern.
+swatchling_args=()
 expect_one_line_failure() {
     local what=$1 pattern=$2 status=0
     shift 2
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        XDG_RUNTIME_DIR="$runtime" "$@" "$SWATCHLING" >"$runtime/out" 2>"$runtime/err" \
-        </dev/null || status=$?
-    [ "$status" -eq 1 ] || fail "$what: exit status $status, expected 1 ($(cat "$runtime/err"))"
-    [ ! -s "$runtime/out" ] || fail "$what: printed on standard output: $(cat "$runtime/out")"
-    [ "$(wc -l <"$runtime/err")" -eq 1 ] || fail "$what: not one line: $(cat "$runtime/err")"
-    grep -q -E "$pattern" "$runtime/err" || fail "$what: unexpected message: $(cat "$runtime/err")"
-    echo "ok: $what: $(cat "$runtime/err")"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE -u WAYLAND_SOCKET \
+        XDG_RUNTIME_DIR="$runtime" "$@" timeout 20 "$SWATCHLING" "${swatchling_args[@]}" \
+        >"$work_dir/out" 2>"$work_dir/err" </dev/null || status=$?
+    [ "$status" -ne 124 ] || fail "$what: still running after 20 s"
+    [ "$status" -eq 1 ] || fail "$what: exit status $status, expected 1 ($(cat "$work_dir/err"))"
+    [ ! -s "$work_dir/out" ] || fail "$what: printed on standard output: $(cat "$work_dir/out")"
+    [ "$(wc -l <"$work_dir/err")" -eq 1 ] || fail "$what: not one line: $(cat "$work_dir/err")"
+    grep -q -E "$pattern" "$work_dir/err" || fail "$what: unexpected message: $(cat "$work_dir/err")"
+    echo "ok: $what: $(cat "$work_dir/err")"
+    swatchling_args=()
 }
 
-expect_one_line_failure "no display at all" "^swatchling: no display .*DISPLAY"
-unused=1000
-while [ -e "/tmp/.X11-unix/X$unused" ] || [ -e "/tmp/.X$unused-lock" ]; do
-    unused=$((unused + 1))
-done
-expect_one_line_failure "an X display nobody serves" "^swatchling: cannot connect to the display ':$unused'" \
-    DISPLAY=":$unused"
-expect_one_line_failure "a Wayland socket that is not there" "^swatchling: cannot connect to the display 'swatchling-none'" \
+unused_display() {
+    local n=${1:-1000}
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
+        n=$((n + 1))
+    done
+    echo "$n"
+}
+unused=$(unused_display)
+other=$(unused_display $((unused + 1)))
+
+no_display="^swatchling: no display to open the window on: .*set DISPLAY \(X11\) or WAYLAND_DISPLAY"
+expect_one_line_failure "no display at all" "$no_display"
+expect_one_line_failure "an empty DISPLAY" "$no_display" DISPLAY=
+expect_one_line_failure "an X display nobody serves" \
+    "^swatchling: cannot connect to the X display ':$unused'$" DISPLAY=":$unused"
+swatchling_args=(-display ":$unused")
+expect_one_line_failure "Qt's -display option" \
+    "^swatchling: cannot connect to the X display ':$unused'$" DISPLAY=":$other"
+expect_one_line_failure "a Wayland socket that is not there" \
+    "^swatchling: the Wayland display 'swatchling-none' \($runtime/swatchling-none\) does not exist, and no X display is set" \
     WAYLAND_DISPLAY=swatchling-none
+expect_one_line_failure "neither the Wayland socket nor the X display" \
+    "^swatchling: cannot connect to the X display ':$unused'; the Wayland display 'swatchling-none' \($runtime/swatchling-none\) does not exist$" \
+    WAYLAND_DISPLAY=swatchling-none DISPLAY=":$unused"
+expect_one_line_failure "Wayland asked for, no socket" \
+    "^swatchling: the Wayland display 'wayland-0' \($runtime/wayland-0\) does not exist$" \
+    QT_QPA_PLATFORM=wayland
+expect_one_line_failure "a platform that does not exist" \
+    "^swatchling: there is no Qt display platform 'bogus' \(the platforms there are: .*\<xcb\>.*\)$" \
+    QT_QPA_PLATFORM=bogus
+expect_one_line_failure "a framebuffer that is not there" \
+    "^swatchling: Qt's display platform linuxfb offers no screen" \
+    QT_QPA_PLATFORM=linuxfb:fb=/dev/swatchling-none
+# Closed standard input and output: the same line.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
+    timeout 20 "$SWATCHLING" 2>"$work_dir/err" <&- >&- || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work_dir/err")" -eq 1 ] && grep -q -E "$no_display" "$work_dir/err" ||
+    fail "with standard input and output closed: status $status, $(cat "$work_dir/err")"
+echo "ok: standard input and output closed: $(cat "$work_dir/err")"
+
+# An X server whose visuals all have 8 bits: the palette would show black.
+start_xvfb 1024x768x8
+expect_one_line_failure "an 8-bit display" \
+    "^swatchling: the colour depth of the X display '$DISPLAY', 8 bits, is not supported" \
+    DISPLAY="$DISPLAY"
+
+# All three standard streams closed and no runtime folder: Qt's warning
+# about the folder must not go down the X connection, which would take fd 2.
+start_xvfb
+xdotool mousemove 0 0
+env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$SWATCHLING" <&- >&- 2>&- &
+swatchling_pid=$!
+started_pids+=($swatchling_pid)
+window_up() { xdotool search --onlyvisible --name '^Swatchling$' >/dev/null 2>&1; }
+wait_for window_up || fail "with the standard streams closed no window appeared"
+kill -0 "$swatchling_pid" || fail "with the standard streams closed the program ended"
+for fd in 0 1 2; do
+    [ "$(readlink "/proc/$swatchling_pid/fd/$fd")" = /dev/null ] ||
+        fail "with the standard streams closed, fd $fd is $(readlink "/proc/$swatchling_pid/fd/$fd")"
+done
+echo "ok: standard streams closed: the window shows, fds 0 to 2 on /dev/null"
+
+# The X server going away once the window shows: Qt's own line, status 1,
+# at once.
+start_xvfb
+xvfb_pid=${started_pids[-1]}
+start_swatchling
+kill "$xvfb_pid"
+wait_for_exit "$swatchling_pid" 3 || fail "still running 3 s after the X server went"
+status=0
+wait "$swatchling_pid" || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work_dir/swatchling.log")" -eq 1 ] &&
+    grep -q 'X11 connection broke' "$work_dir/swatchling.log" ||
+    fail "after the X server went: status $status, $(cat "$work_dir/swatchling.log")"
+echo "ok: the X server gone: $(cat "$work_dir/swatchling.log")"
 
 # Qt's standard options reach Qt: here the platform and the style. The
 # program runs until stopped, which timeout reports as 124.

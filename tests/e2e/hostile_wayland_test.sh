@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A Wayland session whose compositor misbehaves: Swatchling neither hangs nor
+# ends without a word. Where an X display works the window opens there;
+# where none does, one line names the socket and what went wrong, and the
+# program exits with status 1 within seconds. The last compositor answers
+# the program's question, then hangs up on Qt's own connection.
+SWATCHLING=${1:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
+HOSTILE=${2:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
+source "$(dirname "$0")/x11_session.sh"
+
+# Longest the program may take to give up; the check itself gives up after
+# two seconds.
+limit=10
+
+# behaviour | what the line says went wrong
+cases=(
+    "garbage|did not answer within"
+    "close|closed the connection"
+    "silent|did not answer within"
+    "trickle|did not answer within"
+    "endless|announced more than"
+    "error|answered with a protocol error"
+    "once|failed while Qt started: The Wayland connection broke"
+)
+
+# A compositor of the given behaviour, fresh for each run, on $socket.
+start_hostile() {
+    [ -z "${hostile_pid:-}" ] || { kill "$hostile_pid"; wait "$hostile_pid" 2>/dev/null || true; }
+    rm -f "$XDG_RUNTIME_DIR/$socket"
+    "$HOSTILE" "$1" "$XDG_RUNTIME_DIR/$socket" >"$work_dir/hostile.log" 2>&1 &
+    hostile_pid=$!
+    started_pids+=($hostile_pid)
+    wait_for test -S "$XDG_RUNTIME_DIR/$socket" || fail "$1: the compositor did not start"
+}
+
+start_xvfb
+x_display=$DISPLAY
+for row in "${cases[@]}"; do
+    IFS='|' read -r behaviour failure <<<"$row"
+    socket=hostile-$behaviour
+
+    # With an X display: the window, on X11, and not a word.
+    start_hostile "$behaviour"
+    export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland DISPLAY=$x_display
+    SWATCHLING_START_SECONDS=$limit start_swatchling
+    grep -q '/platforms/libqxcb' "/proc/$swatchling_pid/maps" ||
+        fail "$behaviour: the window is not on X11"
+    [ ! -s "$work_dir/swatchling.log" ] ||
+        fail "$behaviour: printed with a working X display: $(cat "$work_dir/swatchling.log")"
+    kill "$swatchling_pid"
+    wait "$swatchling_pid" 2>/dev/null || true
+    echo "ok: $behaviour, with X: the window on X11"
+
+    # Without: one line naming the socket and what failed, status 1.
+    start_hostile "$behaviour"
+    status=0
+    env -u DISPLAY timeout "$limit" "$SWATCHLING" >"$work_dir/out" 2>"$work_dir/err" </dev/null ||
+        status=$?
+    [ "$status" -ne 124 ] || fail "$behaviour, no X: still running after $limit s"
+    [ "$status" -eq 1 ] || fail "$behaviour, no X: exit status $status ($(cat "$work_dir/err"))"
+    [ ! -s "$work_dir/out" ] || fail "$behaviour, no X: wrote on standard output"
+    [ "$(wc -l <"$work_dir/err")" -eq 1 ] || fail "$behaviour, no X: not one line: $(cat "$work_dir/err")"
+    grep -q "^swatchling: the Wayland display '$socket' ($XDG_RUNTIME_DIR/$socket) $failure" \
+        "$work_dir/err" || fail "$behaviour, no X: unexpected message: $(cat "$work_dir/err")"
+    echo "ok: $behaviour, no X: $(cat "$work_dir/err")"
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE
+done
+echo "hostile wayland: all checks passed"
