@@ -117,8 +117,10 @@ fi
 
 # The whole window, frame included, centred on the 1024 x 768 screen within
 # a device pixel at any scale, compared in half device pixels, the frame's
-# centre against the screen's. Managers that answer beforehand place it
-# there at once.
+# centre against the screen's: half a device pixel for the middle falling
+# between two, and at 3 half a pixel more for the screen as the toolkit
+# sees it (341 of its pixels across, 1023 device pixels). Managers that
+# answer beforehand place it there at once.
 whole_centre_off() {
     local left right top bottom
     IFS=, read -r left right top bottom <<<"$(frame_extents)"
