@@ -133,7 +133,9 @@ void frmMain::changeEvent(QEvent *event)
 // A window manager that grants another client's resize whatever the size
 // hints say (i3 does, for a floating window) is asked for the fixed size
 // again, once the resize has been taken in; not on the way out of a larger
-// state, where the manager brings the size back itself.
+// state, where the manager brings the size back itself. At a scale the
+// toolkit would also move it to the nearest place in its own pixels, off the
+// device pixel it was placed on; the window system resizes it where it is.
 void frmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -143,7 +145,10 @@ void frmMain::resizeEvent(QResizeEvent *event)
         return;
     }
     QTimer::singleShot(0, this, [this, fixed] {
-        if (!leavingLargerState_ && size() != fixed)
+        if (leavingLargerState_ || size() == fixed)
+            return;
+        QWindow *const window = windowHandle();
+        if (!window || window->devicePixelRatio() == 1 || !ResizeWhereItIs(*window, fixed))
             resize(fixed);
     });
 }

@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QSize>
 
 #include <optional>
 
@@ -39,5 +40,10 @@ std::optional<Frame> ExpectedFrameMargins(QWindow &window);
 // the toolkit has been given the nearest place of its own, which is what
 // tells the window manager that the program chose the place.
 void MoveToDevicePosition(QWindow &window, QPoint device);
+
+// Asks for the window at a size in the toolkit's pixels, its client area's
+// top-left staying on the device pixel where it is; false where the window
+// system takes no such request, and the toolkit must resize it.
+bool ResizeWhereItIs(QWindow &window, QSize size);
 
 } // namespace swatchling

@@ -21,4 +21,9 @@ std::optional<Frame> ExpectedFrameMargins(QWindow &window)
 
 void MoveToDevicePosition(QWindow &, QPoint) {}
 
+bool ResizeWhereItIs(QWindow &, QSize)
+{
+    return false;
+}
+
 } // namespace swatchling

@@ -253,4 +253,19 @@ void MoveToDevicePosition(QWindow &window, QPoint device)
     xcb_flush(x11->connection);
 }
 
+bool ResizeWhereItIs(QWindow &window, QSize size)
+{
+    const auto x11 = X11WindowOf(window);
+    if (!x11)
+        return false;
+    const qreal ratio = window.devicePixelRatio();
+    const std::array<std::uint32_t, 2> device{
+        static_cast<std::uint32_t>(qRound(size.width() * ratio)),
+        static_cast<std::uint32_t>(qRound(size.height() * ratio))};
+    xcb_configure_window(x11->connection, x11->window,
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, device.data());
+    xcb_flush(x11->connection);
+    return true;
+}
+
 } // namespace swatchling
