@@ -77,22 +77,33 @@ void frmMain::showEvent(QShowEvent *event)
     // Centred whole, with the frame it will get, on the monitor the person
     // starting it is at; where the frame is not known in time, the client
     // area until the frame is known.
-    const std::optional<QMargins> frame = window ? ExpectedFrameMargins(*window) : QMargins();
+    const std::optional<Frame> frame = window ? ExpectedFrameMargins(*window) : Frame();
     framePending_ = !frame;
     placedOn_ = ScreenToOpenOn();
-    PlaceCentred(frame.value_or(QMargins()));
+    PlaceCentred(frame.value_or(Frame()));
     // The toolkit's judgement that the window must be drawn again reaches us
     // through the window system's exposes.
     if (window)
         window->installEventFilter(this);
 }
 
-void frmMain::PlaceCentred(QMargins frame)
+// A frame in device pixels places the window to the device pixel: where the
+// toolkit's own pixels are larger, their nearest place alone could leave the
+// window most of one of them off centre.
+void frmMain::PlaceCentred(Frame frame)
 {
     if (!placedOn_)
         return;
-    setGeometry(
-        QRect(CentredClientPosition(placedOn_->availableGeometry(), size(), frame), size()));
+    const QRect available = placedOn_->availableGeometry();
+    if (!frame.inDevicePixels) {
+        setGeometry(QRect(CentredClientPosition(available, size(), frame.sides), size()));
+        return;
+    }
+    const ScreenPixels pixels{placedOn_->geometry().topLeft(), placedOn_->devicePixelRatio()};
+    const QPoint device = CentredClientDevicePosition(available, size(), frame.sides, pixels);
+    setGeometry(QRect(pixels.FromDevice(device), size()));
+    if (pixels.ratio != 1 && windowHandle())
+        MoveToDevicePosition(*windowHandle(), device);
 }
 
 // A window manager, a compositor or the toolkit's own title bar may put the
@@ -122,7 +133,9 @@ void frmMain::changeEvent(QEvent *event)
 // A window manager that grants another client's resize whatever the size
 // hints say (i3 does, for a floating window) is asked for the fixed size
 // again, once the resize has been taken in; not on the way out of a larger
-// state, where the manager brings the size back itself.
+// state, where the manager brings the size back itself. At a scale the
+// toolkit would also move it to the nearest place in its own pixels, off the
+// device pixel it was placed on; the window system resizes it where it is.
 void frmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -132,7 +145,10 @@ void frmMain::resizeEvent(QResizeEvent *event)
         return;
     }
     QTimer::singleShot(0, this, [this, fixed] {
-        if (!leavingLargerState_ && size() != fixed)
+        if (leavingLargerState_ || size() == fixed)
+            return;
+        QWindow *const window = windowHandle();
+        if (!window || window->devicePixelRatio() == 1 || !ResizeWhereItIs(*window, fixed))
             resize(fixed);
     });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "swatch_grid.h"
+#include "window_frame.h"
 
 #include <array>
 
@@ -38,7 +39,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void PlaceCentred(QMargins frame);
+    void PlaceCentred(Frame frame);
     void Load();
     void Paint();
     void pic_MouseMove(QPointF position);

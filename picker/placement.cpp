@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -23,6 +24,12 @@ int ToInt(std::int64_t value)
 {
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
+}
+
+int Nearest(qreal value)
+{
+    return static_cast<int>(std::clamp<qreal>(
+        std::floor(value + 0.5), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -45,6 +52,35 @@ QPoint CentredClientPosition(const QRect &available, QSize client, const QMargin
     const std::int64_t y = WholeStart(available.top(), available.height(),
                                       std::int64_t{client.height()} + used.top() + used.bottom());
     return QPoint(ToInt(x + used.left()), ToInt(y + used.top()));
+}
+
+QPoint ScreenPixels::ToDevice(QPoint point) const
+{
+    const QPoint from = point - origin;
+    return origin + QPoint(qRound(from.x() * ratio), qRound(from.y() * ratio));
+}
+
+QRect ScreenPixels::ToDevice(const QRect &rect) const
+{
+    return QRect(ToDevice(rect.topLeft()),
+                 ToDevice(rect.topLeft() + QPoint(rect.width(), rect.height())) - QPoint(1, 1));
+}
+
+QSize ScreenPixels::ToDevice(QSize size) const
+{
+    return QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
+}
+
+QPoint ScreenPixels::FromDevice(QPoint device) const
+{
+    const QPoint from = device - origin;
+    return origin + QPoint(Nearest(from.x() / ratio), Nearest(from.y() / ratio));
+}
+
+QPoint CentredClientDevicePosition(const QRect &available, QSize client,
+                                   const QMargins &deviceFrame, const ScreenPixels &screen)
+{
+    return CentredClientPosition(screen.ToDevice(available), screen.ToDevice(client), deviceFrame);
 }
 
 } // namespace swatchling

@@ -22,7 +22,28 @@ QScreen *ScreenToOpenOn();
 // that alone does not fit on the area cannot be the one the window gets and
 // counts as none; one with sides below zero (Windows tells -1 for a fixed
 // dialog's before it is shown) counts as told. Nothing overflows, whatever
-// the sizes.
+// the sizes. All of it in one kind of pixel, the answer too.
 QPoint CentredClientPosition(const QRect &available, QSize client, const QMargins &frame);
+
+// How the toolkit's pixels on a screen map to device pixels: `ratio` device
+// pixels to each, counted from the screen's top-left, which is the same
+// point in both. A place in the toolkit's pixels goes to the nearest device
+// pixel, as the toolkit maps it; a device pixel comes back as the nearest
+// place in the toolkit's pixels, half a pixel going right and down.
+struct ScreenPixels {
+    QPoint origin;
+    qreal ratio = 1;
+
+    QPoint ToDevice(QPoint point) const;
+    QRect ToDevice(const QRect &rect) const;
+    QSize ToDevice(QSize size) const;
+    QPoint FromDevice(QPoint device) const;
+};
+
+// CentredClientPosition where the frame is in device pixels and the window
+// can be placed to the device pixel: the area and the client in the toolkit's
+// pixels of the screen, the answer in device pixels.
+QPoint CentredClientDevicePosition(const QRect &available, QSize client,
+                                   const QMargins &deviceFrame, const ScreenPixels &screen);
 
 } // namespace swatchling

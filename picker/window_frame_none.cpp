@@ -9,14 +9,21 @@ namespace swatchling {
 
 void AskForMoveAndCloseFrame(QWindow &) {}
 
-std::optional<QMargins> FrameMargins(QWindow &window)
+std::optional<Frame> FrameMargins(QWindow &window)
 {
-    return window.frameMargins();
+    return Frame{window.frameMargins()};
 }
 
-std::optional<QMargins> ExpectedFrameMargins(QWindow &window)
+std::optional<Frame> ExpectedFrameMargins(QWindow &window)
 {
     return FrameMargins(window);
+}
+
+void MoveToDevicePosition(QWindow &, QPoint) {}
+
+bool ResizeWhereItIs(QWindow &, QSize)
+{
+    return false;
 }
 
 } // namespace swatchling

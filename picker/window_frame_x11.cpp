@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -126,28 +125,28 @@ bool ManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t
     return false;
 }
 
-// The frame as the window manager last set it on the window; nothing until
-// it has. Whatever the manager tells, up to the largest 32-bit value, comes
-// out as an int: whether it can be a frame on the screen is for the placement
-// to judge.
-std::optional<QMargins> FrameExtents(const X11Window &x11, xcb_atom_t extentsAtom, qreal ratio)
+// The frame as the window manager last set it on the window, in device
+// pixels; nothing until it has. Whatever the manager tells, up to the largest
+// 32-bit value, comes out as an int: whether it can be a frame on the screen
+// is for the placement to judge.
+std::optional<Frame> FrameExtents(const X11Window &x11, xcb_atom_t extentsAtom)
 {
     const auto extents = Property(x11.connection, x11.window, extentsAtom, XCB_ATOM_CARDINAL, 4);
     const auto values = Values(extents);
     if (values.size() != 4)
         return std::nullopt;
-    // left, right, top, bottom, in device pixels
-    const auto side = [ratio](std::uint32_t device) {
-        return static_cast<int>(
-            std::min<qreal>(std::round(device / ratio), std::numeric_limits<int>::max()));
+    // left, right, top, bottom
+    const auto side = [](std::uint32_t device) {
+        return static_cast<int>(std::min<std::uint32_t>(device, std::numeric_limits<int>::max()));
     };
-    return QMargins(side(values[0]), side(values[2]), side(values[1]), side(values[3]));
+    return Frame{QMargins(side(values[0]), side(values[2]), side(values[1]), side(values[3])),
+                 true};
 }
 
 // The frame as the window manager's own window around the client shows it:
 // the outermost window below the root; nothing until the manager has put
-// the client in one and laid it out around it.
-std::optional<QMargins> ReparentedFrame(const X11Window &x11, xcb_window_t root, qreal ratio)
+// the client in one and laid it out around it. In device pixels.
+std::optional<Frame> ReparentedFrame(const X11Window &x11, xcb_window_t root)
 {
     xcb_connection_t *const connection = x11.connection;
     xcb_window_t frame = x11.window;
@@ -177,8 +176,7 @@ std::optional<QMargins> ReparentedFrame(const X11Window &x11, xcb_window_t root,
     // A frame made but not yet laid out around the client tells nothing.
     if (left < 0 || top < 0 || right < 0 || bottom < 0)
         return std::nullopt;
-    const auto side = [ratio](int device) { return qRound(device / ratio); };
-    return QMargins(side(left), side(top), side(right), side(bottom));
+    return Frame{QMargins(left, top, right, bottom), true};
 }
 
 } // namespace
@@ -194,29 +192,29 @@ void AskForMoveAndCloseFrame(QWindow &window)
     xcb_flush(x11->connection);
 }
 
-std::optional<QMargins> FrameMargins(QWindow &window)
+std::optional<Frame> FrameMargins(QWindow &window)
 {
     const auto x11 = X11WindowOf(window);
     if (!x11)
-        return window.frameMargins();
+        return Frame{window.frameMargins()};
     const xcb_atom_t extents = Atom(x11->connection, "_NET_FRAME_EXTENTS");
     const xcb_window_t root = RootOf(*x11);
     // A manager that never tells (i3) is seen in the frame it put the window in.
     if (root != XCB_WINDOW_NONE && ManagerRuns(x11->connection, root) &&
         !ManagerSupports(x11->connection, root, extents))
-        return ReparentedFrame(*x11, root, window.devicePixelRatio());
-    return FrameExtents(*x11, extents, window.devicePixelRatio());
+        return ReparentedFrame(*x11, root);
+    return FrameExtents(*x11, extents);
 }
 
-std::optional<QMargins> ExpectedFrameMargins(QWindow &window)
+std::optional<Frame> ExpectedFrameMargins(QWindow &window)
 {
     const auto x11 = X11WindowOf(window);
     if (!x11)
-        return window.frameMargins();
+        return Frame{window.frameMargins()};
     xcb_connection_t *const connection = x11->connection;
     const xcb_window_t root = RootOf(*x11);
     if (root == XCB_WINDOW_NONE || !ManagerRuns(connection, root))
-        return QMargins();
+        return Frame{QMargins(), true};
     const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     if (!ManagerSupports(connection, root, request))
         return std::nullopt;
@@ -234,11 +232,40 @@ std::optional<QMargins> ExpectedFrameMargins(QWindow &window)
     const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
     const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
     do {
-        if (auto margins = FrameExtents(*x11, extents, window.devicePixelRatio()))
-            return margins;
+        if (auto frame = FrameExtents(*x11, extents))
+            return frame;
         std::this_thread::sleep_for(kFrameAnswerPoll);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+void MoveToDevicePosition(QWindow &window, QPoint device)
+{
+    const auto x11 = X11WindowOf(window);
+    if (!x11)
+        return;
+    // Each value goes out as a 32-bit word; the server reads x and y as
+    // signed 16-bit ones.
+    const std::array<std::uint32_t, 2> place{static_cast<std::uint32_t>(device.x()),
+                                             static_cast<std::uint32_t>(device.y())};
+    xcb_configure_window(x11->connection, x11->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         place.data());
+    xcb_flush(x11->connection);
+}
+
+bool ResizeWhereItIs(QWindow &window, QSize size)
+{
+    const auto x11 = X11WindowOf(window);
+    if (!x11)
+        return false;
+    const qreal ratio = window.devicePixelRatio();
+    const std::array<std::uint32_t, 2> device{
+        static_cast<std::uint32_t>(qRound(size.width() * ratio)),
+        static_cast<std::uint32_t>(qRound(size.height() * ratio))};
+    xcb_configure_window(x11->connection, x11->window,
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, device.data());
+    xcb_flush(x11->connection);
+    return true;
 }
 
 } // namespace swatchling

@@ -17,6 +17,10 @@ class PlacementTest : public QObject {
 private slots:
     void centresTheWholeWindowWhereItFits_data();
     void centresTheWholeWindowWhereItFits();
+    void centresToTheDevicePixel_data();
+    void centresToTheDevicePixel();
+    void mapsPlacesToDevicePixelsAndBack_data();
+    void mapsPlacesToDevicePixelsAndBack();
     void opensOnTheMonitorUnderThePointerElseThePrimary_data();
     void opensOnTheMonitorUnderThePointerElseThePrimary();
 };
@@ -65,6 +69,95 @@ void PlacementTest::centresTheWholeWindowWhereItFits()
     QFETCH(QMargins, frame);
     QFETCH(QPoint, client);
     QCOMPARE(CentredClientPosition(available, QSize(132, 172), frame), client);
+}
+
+// A frame told in device pixels, as X11 window managers tell it: the whole
+// window centred to half a device pixel, the area and the client area given
+// in the toolkit's pixels.
+void PlacementTest::centresToTheDevicePixel_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("origin"); // the screen's top-left
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QMargins>("frame"); // in device pixels
+    QTest::addColumn<QPoint>("client");  // in device pixels
+
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const QMargins openbox(1, 20, 1, 1);  // whole window 266 x 365 at 2
+    const QMargins metacity(0, 37, 0, 0); // 264 x 381 at 2
+    // At 1, as the toolkit's pixels place it.
+    QTest::newRow("1, second monitor")
+        << QRect(1024, 0, 1024, 768) << QPoint(1024, 0) << 1.0 << openbox << QPoint(1470, 307);
+    // Half a device pixel above the middle, not the whole scaled pixel that
+    // placing in scaled pixels and a frame of 10 scaled pixels would give.
+    QTest::newRow("2, thin frame")
+        << QRect(0, 0, 512, 384) << QPoint() << 2.0 << openbox << QPoint(380, 221);
+    QTest::newRow("2, tall title bar")
+        << QRect(0, 0, 512, 384) << QPoint() << 2.0 << metacity << QPoint(380, 230);
+    QTest::newRow("2, below a panel")
+        << QRect(0, 16, 512, 368) << QPoint() << 2.0 << openbox << QPoint(380, 237);
+    QTest::newRow("2, second monitor")
+        << QRect(1024, 0, 512, 384) << QPoint(1024, 0) << 2.0 << openbox << QPoint(1404, 221);
+    QTest::newRow("2, monitor left of the origin")
+        << QRect(-1280, -200, 640, 512) << QPoint(-1280, -200) << 2.0 << openbox
+        << QPoint(-772, 149);
+    QTest::newRow("2, too small") << QRect(100, 0, 50, 50) << QPoint() << 2.0 << openbox
+                                  << QPoint(201, 20);
+    QTest::newRow("2, frame of the largest ints")
+        << QRect(0, 0, 512, 384) << QPoint() << 2.0 << QMargins(kMax, kMax, kMax, kMax)
+        << QPoint(380, 212);
+    // 1024 x 768 at 1.5 is 683 x 512 of the toolkit's pixels: 1025 device
+    // pixels wide as it maps them back.
+    QTest::newRow("1.5") << QRect(0, 0, 683, 512) << QPoint() << 1.5 << openbox << QPoint(413, 264);
+    QTest::newRow("3") << QRect(0, 0, 341, 256) << QPoint() << 3.0 << openbox << QPoint(313, 135);
+}
+
+void PlacementTest::centresToTheDevicePixel()
+{
+    QFETCH(QRect, available);
+    QFETCH(QPoint, origin);
+    QFETCH(qreal, ratio);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, client);
+    QCOMPARE(CentredClientDevicePosition(available, QSize(132, 172), frame, {origin, ratio}),
+             client);
+}
+
+void PlacementTest::mapsPlacesToDevicePixelsAndBack_data()
+{
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("place");   // in the toolkit's pixels
+    QTest::addColumn<QPoint>("device");  // where the toolkit maps it
+    QTest::addColumn<QPoint>("odd");     // a device pixel between two places
+    QTest::addColumn<QPoint>("nearest"); // the place nearest it
+
+    QTest::newRow("1") << QPoint(1024, 0) << 1.0 << QPoint(1470, 307) << QPoint(1470, 307)
+                       << QPoint(1471, 308) << QPoint(1471, 308);
+    QTest::newRow("2") << QPoint() << 2.0 << QPoint(190, 110) << QPoint(380, 220)
+                       << QPoint(379, 221) << QPoint(190, 111);
+    QTest::newRow("2, second monitor")
+        << QPoint(1024, 0) << 2.0 << QPoint(1214, 110) << QPoint(1404, 220) << QPoint(1405, 221)
+        << QPoint(1215, 111);
+    QTest::newRow("2, left of the origin")
+        << QPoint(-1280, -200) << 2.0 << QPoint(-1024, -100) << QPoint(-768, 0) << QPoint(-767, -1)
+        << QPoint(-1023, -100);
+    QTest::newRow("1.5") << QPoint() << 1.5 << QPoint(275, 175) << QPoint(413, 263)
+                         << QPoint(412, 264) << QPoint(275, 176);
+}
+
+void PlacementTest::mapsPlacesToDevicePixelsAndBack()
+{
+    QFETCH(QPoint, origin);
+    QFETCH(qreal, ratio);
+    QFETCH(QPoint, place);
+    QFETCH(QPoint, device);
+    QFETCH(QPoint, odd);
+    QFETCH(QPoint, nearest);
+    const ScreenPixels pixels{origin, ratio};
+    QCOMPARE(pixels.ToDevice(place), device);
+    QCOMPARE(pixels.FromDevice(device), place);
+    QCOMPARE(pixels.FromDevice(odd), nearest);
 }
 
 // On two monitors (two_screens.json): "primary", 1024 x 768 at (900, 0), and

@@ -7,7 +7,7 @@
 # request, x11_probe watches the frame's place from the moment it is mapped.
 # A scale runs it all at that many device pixels per pixel (QT_SCALE_FACTOR),
 # where the manager's frame is in device pixels and the window's own place
-# in scaled ones.
+# in scaled ones, unless the window is placed to the device pixel.
 usage="usage: window_manager_test.sh path/to/swatchling manager [path/to/x11_probe [scale]]"
 SWATCHLING=${1:?$usage}
 manager=${2:?$usage}
@@ -116,17 +116,18 @@ else
 fi
 
 # The whole window, frame included, centred on the 1024 x 768 screen within
-# a pixel of the window's own (the scale's worth of device pixels: its place
-# and the frame's sides it works out are whole pixels of its own), compared
-# in half device pixels, the frame's centre against the screen's. Managers
-# that answer beforehand place it there at once.
+# a device pixel at any scale, compared in half device pixels, the frame's
+# centre against the screen's: half a device pixel for the middle falling
+# between two, and at 3 half a pixel more for the screen as the toolkit
+# sees it (341 of its pixels across, 1023 device pixels). Managers that
+# answer beforehand place it there at once.
 whole_centre_off() {
     local left right top bottom
     IFS=, read -r left right top bottom <<<"$(frame_extents)"
     read_client_geometry
     off_x=$((2 * (window_x - left) + left + window_width + right - 1024))
     off_y=$((2 * (window_y - top) + top + window_height + bottom - 768))
-    [ "${off_x#-}" -le $((2 * scale)) ] && [ "${off_y#-}" -le $((2 * scale)) ]
+    [ "${off_x#-}" -le 2 ] && [ "${off_y#-}" -le 2 ]
 }
 off_centre() {
     echo "the framed window ($(frame_extents)) is off centre by $off_x, $off_y half device pixels"
