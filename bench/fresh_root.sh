@@ -133,7 +133,7 @@ taskset -c "$cpus" chroot "$root" /usr/sbin/runuser -u "$user" -- \
     done | tee -a "$log" || status=$?
 end=$(now)
 
-{
+summary=$(
     echo "== summary: scripts/test.sh ${test_args[*]} at $commit on cores $cpus"
     sed -n '/== time by step/,$p' "$log" | cut -c9-
     echo "ctest time by label (sum of the tests' times):"
@@ -141,5 +141,6 @@ end=$(now)
     echo "wall time, fresh root to end: $((end / 1000000)) s"
     echo "machine load during the run: $(cut -d' ' -f2 "$log.load" | sort -n | awk '{a[NR]=$1} END {if (NR) printf "min %s, median %s, max %s", a[1], a[int((NR+1)/2)], a[NR]}')"
     echo "exit status: $status"
-} | tee -a "$log"
+)
+echo "$summary" | tee -a "$log"
 exit "$status"
