@@ -132,6 +132,9 @@ taskset -c "$cpus" chroot "$root" /usr/sbin/runuser -u "$user" -- \
         printf '%5d.%d %s\n' $((t / 1000000)) $((t / 100000 % 10)) "$line"
     done | tee -a "$log" || status=$?
 end=$(now)
+# User and system time of everything the run waited for: less sensitive to
+# how busy the machine was than the wall time.
+cpu=$(times | tail -n1)
 
 summary=$(
     echo "== summary: scripts/test.sh ${test_args[*]} at $commit on cores $cpus"
@@ -139,6 +142,7 @@ summary=$(
     echo "ctest time by label (sum of the tests' times):"
     grep -A12 'Label Time Summary' "$log" | grep -E 'sec\*proc' | cut -c9- || true
     echo "wall time, fresh root to end: $((end / 1000000)) s"
+    echo "processor time of the run (user, system): $cpu"
     echo "machine load during the run: $(cut -d' ' -f2 "$log.load" | sort -n | awk '{a[NR]=$1} END {if (NR) printf "min %s, median %s, max %s", a[1], a[int((NR+1)/2)], a[NR]}')"
     echo "exit status: $status"
 )

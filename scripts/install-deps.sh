@@ -3,7 +3,6 @@
 # those that are missing:
 #   build    building, running and packaging the program (always)
 #   tests    the Linux tests (the default when no group is named)
-#            test-build: the part of them that building the tests needs
 #   windows  the Windows build, its packages and their tests under Wine
 # Non-interactive; uses sudo when not run as root.
 set -euo pipefail
@@ -23,30 +22,24 @@ build_packages=(
     file
 )
 
-# What the Linux tests, benchmarks and the screenshot need on top. First what
-# building them takes, the test libraries and the fuzzer's compiler (a group
-# of its own, test-build, so that a build can start while the rest installs);
-test_build_packages=(
+# What the Linux tests, benchmarks and the screenshot need on top: the test
+# libraries and tools, every desktop the end-to-end tests run on, and the
+# checkers of the Debian package and the accessibility tree.
+test_packages=(
     googletest
     libgtest-dev
     libbenchmark-dev
     clang
     libclang-rt-14-dev
-    libx11-dev
-    libxext-dev
-    libxtst-dev
-    libxdamage-dev
-)
-# then the tools that drive and check the program, every desktop the
-# end-to-end tests run on, and the checkers of the Debian package and the
-# accessibility tree.
-test_packages=(
-    "${test_build_packages[@]}"
     xvfb
     xauth
     x11-utils
     xdotool
     xclip
+    libx11-dev
+    libxext-dev
+    libxtst-dev
+    libxdamage-dev
     desktop-file-utils
     appstream
     weston
@@ -101,25 +94,17 @@ windows_packages=(
 )
 
 usage() {
-    echo "usage: $0 [build] [test-build] [tests] [windows]   (no group: build and tests)" >&2
-    echo "       $0 --build-only                            (build alone)" >&2
-    echo "       $0 --check GROUP...                        (list what is missing)" >&2
+    echo "usage: $0 [build] [tests] [windows]   (no group: build and tests)" >&2
+    echo "       $0 --build-only               (build alone)" >&2
     exit 2
 }
 
-# --check installs nothing: it lists what is missing, and fails if anything is.
-check=false
-if [ "${1:-}" = --check ]; then
-    check=true
-    shift
-fi
 # Each group adds to what building and running need.
 packages=("${build_packages[@]}")
 [ $# -gt 0 ] || set -- tests
 for group in "$@"; do
     case "$group" in
         build | --build-only) ;;
-        test-build) packages+=("${test_build_packages[@]}") ;;
         tests) packages+=("${test_packages[@]}") ;;
         windows) packages+=("${windows_packages[@]}") ;;
         *) usage ;;
@@ -134,10 +119,6 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
-fi
-if $check; then
-    echo "missing: ${missing[*]}"
-    exit 1
 fi
 
 echo "Installing missing Debian packages: ${missing[*]}"

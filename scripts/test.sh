@@ -44,22 +44,13 @@ step_done() {
     echo "== $line"
 }
 
-# What the builds need first; the test tools and desktops, the larger part,
-# install while the builds run, and the tests wait for them.
-step "install what the builds need"
+step "install missing packages"
 if $windows; then
-    scripts/install-deps.sh test-build windows
+    scripts/install-deps.sh build tests windows
 else
-    scripts/install-deps.sh test-build
+    scripts/install-deps.sh build tests
 fi
 step_done
-# Asked here, not in the middle of the build's output.
-if [ "$(id -u)" -ne 0 ] && ! scripts/install-deps.sh --check tests >/dev/null; then
-    sudo -v
-fi
-apt_log=$(mktemp)
-scripts/install-deps.sh tests >"$apt_log" 2>&1 </dev/null &
-apt_pid=$!
 
 jobs=()
 if $windows; then
@@ -78,9 +69,7 @@ cleanup() {
     for pid in "${jobs[@]}"; do
         kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
     done
-    # An install stopped half-way would leave the system's packages broken.
-    wait "$apt_pid" 2>/dev/null || true
-    rm -f "$apt_log" "$fuzz_log" "${qt_log:-}"
+    rm -f "$fuzz_log" "${qt_log:-}"
 }
 trap cleanup EXIT
 
@@ -93,13 +82,6 @@ step_done
 step "fuzz build"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-step_done
-
-step "wait for the test tools to install"
-apt_status=0
-wait "$apt_pid" || apt_status=$?
-cat "$apt_log"
-[ "$apt_status" -eq 0 ] || { echo "installing the test tools failed" >&2; exit 1; }
 step_done
 
 # The fuzzer keeps one core busy for its bounded time; the other tests
