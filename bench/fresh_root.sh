@@ -18,6 +18,8 @@
 # namespace of its own; all of them are unmounted at the end, and any
 # process still running in the root is ended.
 #
+# Needs debootstrap and GNU time on this machine.
+#
 # Prints, and writes to DIR/NAME.log with a time on every line, the test
 # command's output; at the end the wall time of each step and the ctest
 # time by label as the test command reports them, the total, and the
@@ -123,7 +125,7 @@ start=0
 start=$(now)
 status=0
 # No display, no terminal, a login environment: as CI and a new shell have it.
-taskset -c "$cpus" chroot "$root" /usr/sbin/runuser -u "$user" -- \
+/usr/bin/time -o "$log.cpu" -f "%U s user, %S s system" taskset -c "$cpus" chroot "$root" /usr/sbin/runuser -u "$user" -- \
     env -i HOME=/home/$user USER=$user LOGNAME=$user SHELL=/bin/bash LANG=C.UTF-8 \
     PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin \
     bash -c "cd $clone && scripts/test.sh ${test_args[*]}" </dev/null 2>&1 |
@@ -132,9 +134,9 @@ taskset -c "$cpus" chroot "$root" /usr/sbin/runuser -u "$user" -- \
         printf '%5d.%d %s\n' $((t / 1000000)) $((t / 100000 % 10)) "$line"
     done | tee -a "$log" || status=$?
 end=$(now)
-# User and system time of everything the run waited for: less sensitive to
-# how busy the machine was than the wall time.
-cpu=$(times | tail -n1)
+# Processor time of everything the run waited for: less sensitive to how
+# busy the machine was than the wall time.
+cpu=$(tail -n1 "$log.cpu")
 
 summary=$(
     echo "== summary: scripts/test.sh ${test_args[*]} at $commit on cores $cpus"
@@ -142,7 +144,7 @@ summary=$(
     echo "ctest time by label (sum of the tests' times):"
     grep -A12 'Label Time Summary' "$log" | grep -E 'sec\*proc' | cut -c9- || true
     echo "wall time, fresh root to end: $((end / 1000000)) s"
-    echo "processor time of the run (user, system): $cpu"
+    echo "processor time of the run: $cpu"
     echo "machine load during the run: $(cut -d' ' -f2 "$log.load" | sort -n | awk '{a[NR]=$1} END {if (NR) printf "min %s, median %s, max %s", a[1], a[int((NR+1)/2)], a[NR]}')"
     echo "exit status: $status"
 )
