@@ -48,11 +48,17 @@ done
 [ "$(id -u)" -eq 0 ] || { echo "run as root (debootstrap, chroot and mounts need it)" >&2; exit 1; }
 # The run's mounts live in a mount namespace of this script's own: whatever
 # happens to it, they never show in the machine's.
+# It runs from a copy of itself: bash reads a script as it goes, and the
+# checkout may change during a long run.
 if [ -z "${FRESH_ROOT_NAMESPACE:-}" ]; then
-    exec env FRESH_ROOT_NAMESPACE=1 unshare --mount --propagation private "$0" "${original_args[@]}"
+    self=$(mktemp)
+    cp "$0" "$self"
+    exec env FRESH_ROOT_NAMESPACE=1 FRESH_ROOT_REPO="$(cd "$(dirname "$0")/.." && pwd -P)" \
+        FRESH_ROOT_SELF="$self" unshare --mount --propagation private bash "$self" "${original_args[@]}"
 fi
+rm -f "$FRESH_ROOT_SELF"
 
-repo=$(cd "$(dirname "$0")/.." && pwd -P)
+repo=$FRESH_ROOT_REPO
 commit=$(git -C "$repo" rev-parse --verify "$revision^{commit}")
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd -P)
