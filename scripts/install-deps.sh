@@ -68,6 +68,7 @@ test_packages=(
     devscripts
     mandoc
     man-db
+    python3
     python3-pyatspi
     at-spi2-core
     gir1.2-atspi-2.0
