@@ -113,7 +113,7 @@ if [ "$mode" = native ]; then
 else
     on_xwayland wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
     on_xwayland wmctrl -i -r "$window" -b add,fullscreen
-    sleep 0.5
+    on_xwayland manager_caught_up "$window" || fail "mutter does not answer a keep-above request"
     wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
         fail "the window moved from $home to $window_x,$window_y"
     geometry=$(on_xwayland xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')
