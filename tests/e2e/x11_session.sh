@@ -137,6 +137,19 @@ manager_caught_up() {
     wait_for window_lacks_state "$1" ABOVE
 }
 
+# Whether a Wayland client's log (WAYLAND_DEBUG=1) after line $2 holds a
+# frame callback asked for and then done: the compositor has taken the
+# drawing it came with, as it answers requests in order.
+frame_done_since() {
+    tail -n +"$(($2 + 1))" "$1" | awk '
+        !id && match($0, /-> wl_surface@[0-9]+\.frame\(new id wl_callback@[0-9]+\)/) {
+            id = substr($0, RSTART, RLENGTH); sub(/.*wl_callback@/, "", id); sub(/\)$/, "", id)
+            next
+        }
+        id && index($0, "wl_callback@" id ".done") { found = 1; exit }
+        END { exit !found }'
+}
+
 # Waits for a process started here to end by itself, up to $2 seconds.
 wait_for_exit() {
     local pid=$1 seconds=$2
