@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
 
-scripts/install-deps.sh
+scripts/install-deps.sh tests windows
 cmake --preset release -DSWATCHLING_BENCHMARKS=ON >/dev/null
 cmake --build --preset release --target x11_bench >/dev/null
 scripts/build-qt-windows.sh >/dev/null

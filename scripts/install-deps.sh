@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Swatchling
-# need, and only those that are missing. Non-interactive; uses sudo when not
-# run as root.
+# Installs the Debian packages that Swatchling needs, by purpose, and only
+# those that are missing:
+#   build    building, running and packaging the program (always)
+#   tests    the Linux tests (the default when no group is named)
+#   windows  the Windows build, its packages and their tests under Wine
+# Non-interactive; uses sudo when not run as root.
 set -euo pipefail
 
 # What the program itself needs to build, run and be packaged.
@@ -22,7 +25,9 @@ build_packages=(
     file
 )
 
-# What the tests, benchmarks, packaging and the screenshot need on top.
+# What the Linux tests, benchmarks and the screenshot need on top: the test
+# libraries and tools, every desktop the end-to-end tests run on, and the
+# checkers of the Debian package and the accessibility tree.
 test_packages=(
     googletest
     libgtest-dev
@@ -63,8 +68,21 @@ test_packages=(
     jq
     kwin-style-breeze
     ibus
-    # The Windows build: Debian's cross compiler, Qt's host tools, the
-    # installer maker, and Wine to test it.
+    # Checking the Debian package and the accessibility tree.
+    lintian
+    devscripts
+    mandoc
+    man-db
+    python3
+    python3-pyatspi
+    at-spi2-core
+    gir1.2-atspi-2.0
+)
+
+# The Windows build and its tests: Debian's cross compiler, Qt's host tools
+# and what building the Qt for Windows from source takes, the installer
+# maker, and Wine on a private Xvfb, driven as the Linux program is.
+windows_packages=(
     g++-mingw-w64-x86-64-posix
     qt6-base-dev-tools
     perl
@@ -73,32 +91,36 @@ test_packages=(
     zip
     unzip
     wine64
-    # Checking the Debian package and the accessibility tree.
-    lintian
-    devscripts
-    mandoc
-    man-db
-    python3-pyatspi
-    at-spi2-core
-    gir1.2-atspi-2.0
+    xvfb
+    xauth
+    x11-utils
+    xdotool
+    xclip
+    imagemagick
 )
 
 usage() {
-    echo "usage: $0 [--build-only]" >&2
+    echo "usage: $0 [build] [tests] [windows]   (no group: build and tests)" >&2
+    echo "       $0 --build-only               (build alone)" >&2
     exit 2
 }
 
+# Each group adds to what building and running need.
 packages=("${build_packages[@]}")
-case "${1:-}" in
-    "") packages+=("${test_packages[@]}") ;;
-    --build-only) ;;
-    *) usage ;;
-esac
+[ $# -gt 0 ] || set -- tests
+for group in "$@"; do
+    case "$group" in
+        build | --build-only) ;;
+        tests) packages+=("${test_packages[@]}") ;;
+        windows) packages+=("${windows_packages[@]}") ;;
+        *) usage ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-    [ "$status" = installed ] || missing+=("$p")
+    [ "$status" = installed ] || [[ " ${missing[*]} " == *" $p "* ]] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

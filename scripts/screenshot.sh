@@ -14,8 +14,8 @@ scale=2
 
 start_xvfb 800x600x24
 QT_SCALE_FACTOR=$scale start_swatchling
-point_at_swatch 70 40
-sleep 0.5
+# Waits until the swatch's white frame is on the screen.
+select_swatch 70 40
 import -window root -crop "${window_width}x${window_height}+${window_x}+${window_y}" +repage \
     docs/screenshot.png
 echo "wrote docs/screenshot.png (${window_width}x${window_height})"

@@ -1,37 +1,126 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Swatchling and runs every test: all of
-# them on the debug build, the unit and widget tests again under the address
-# and undefined-behaviour sanitizers, and a bounded fuzzing run of the
-# palette model (clang, with the same sanitizers); then the Windows build,
-# its packages and their tests under Wine.
+# Installs what is missing, builds Swatchling and runs every test of the
+# Linux program: the unit and widget tests, the end-to-end tests on every
+# desktop, the installed files and the Debian package, all with the program
+# built under the address and undefined-behaviour sanitizers; and a bounded
+# fuzzing run of the palette model (clang, with the same sanitizers).
+#
+#   scripts/test.sh             the Linux program
+#   scripts/test.sh --windows   that, and then the Windows build, its
+#                               packages and their tests under Wine
+#
+# The Windows form builds a Qt for Windows from Debian's source the first
+# time (scripts/build-qt-windows.sh, cached in ~/.cache/swatchling), at the
+# lowest priority while the Linux tests run. Without --windows nothing for
+# Windows is installed, built or looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+usage() {
+    echo "usage: $0 [--windows]" >&2
+    exit 2
+}
+windows=false
+case "${1:-}" in
+    "") ;;
+    --windows) windows=true ;;
+    *) usage ;;
+esac
+[ $# -le 1 ] || usage
 
-# The Qt for Windows takes long to build the first time (later runs reuse
-# it). It builds at the lowest priority while the Linux tests run, which
-# spend much of their time waiting on display servers, in a process group
-# of its own that goes with this script if the script stops early.
-qt_log=$(mktemp)
-setsid nice -n 19 scripts/build-qt-windows.sh >"$qt_log" 2>&1 &
-qt_pid=$!
-trap 'kill -- "-$qt_pid" 2>/dev/null || true; rm -f "$qt_log"' EXIT
+# Each step says how long it took, and the summary at the end repeats them.
+run_start=$SECONDS
+step_start=$SECONDS
+summary=()
+step() {
+    step_name=$1
+    step_start=$SECONDS
+    echo "== $step_name"
+}
+step_done() {
+    local line
+    line=$(printf '%-36s %5d s' "$step_name" $((SECONDS - step_start)))
+    summary+=("$line")
+    echo "== $line"
+}
 
-for preset in debug asan fuzz; do
-    echo "== $preset build and tests"
-    cmake --preset "$preset"
-    cmake --build --preset "$preset"
-    ctest --preset "$preset" --parallel "$(nproc)"
-done
-
-# The Windows tests make the zip and the installer from the build first.
-echo "== windows build, packages and tests under Wine"
-if ! wait "$qt_pid"; then
-    cat "$qt_log" >&2
-    exit 1
+step "install missing packages"
+if $windows; then
+    scripts/install-deps.sh build tests windows
+else
+    scripts/install-deps.sh build tests
 fi
-grep -v '^/' "$qt_log" || true
-cmake --preset windows
-cmake --build --preset windows
-ctest --preset windows --parallel "$(nproc)"
+step_done
+
+jobs=()
+if $windows; then
+    # The Qt for Windows takes long to build the first time (later runs
+    # reuse it). It builds at the lowest priority while the Linux tests run,
+    # which spend much of their time waiting on display servers, in a
+    # process group of its own that goes with this script if it stops early.
+    qt_log=$(mktemp)
+    setsid nice -n 19 scripts/build-qt-windows.sh >"$qt_log" 2>&1 &
+    qt_pid=$!
+    jobs+=("$qt_pid")
+fi
+fuzz_log=$(mktemp)
+cleanup() {
+    local pid
+    for pid in "${jobs[@]}"; do
+        kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+    done
+    rm -f "$fuzz_log" "${qt_log:-}"
+}
+trap cleanup EXIT
+
+# One build of the program and its tests, under the sanitizers, for every
+# Linux test; the fuzzer needs clang's libFuzzer and a build of its own.
+step "asan build"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+step_done
+step "fuzz build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+step_done
+
+# The fuzzer keeps one core busy for its bounded time; the other tests
+# mostly wait on display servers, so both run at once.
+step "asan tests and the fuzzer beside"
+setsid ctest --preset fuzz >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+jobs+=("$fuzz_pid")
+asan_status=0
+ctest --preset asan --parallel "$(($(nproc) + 2))" || asan_status=$?
+fuzz_status=0
+wait "$fuzz_pid" || fuzz_status=$?
+echo "== fuzz tests"
+cat "$fuzz_log"
+step_done
+[ "$asan_status" -eq 0 ] || { echo "the asan tests failed" >&2; exit 1; }
+[ "$fuzz_status" -eq 0 ] || { echo "the fuzz test failed" >&2; exit 1; }
+
+if $windows; then
+    # The Windows tests make the zip and the installer from the build first.
+    step "wait for the Qt for Windows"
+    if ! wait "$qt_pid"; then
+        cat "$qt_log" >&2
+        exit 1
+    fi
+    grep -v '^/' "$qt_log" || true
+    step_done
+    step "windows build"
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows
+    step_done
+    step "windows packages and tests"
+    ctest --preset windows --parallel "$(nproc)"
+    step_done
+fi
+
+echo "== time by step"
+printf '%s\n' "${summary[@]}"
+printf '%-36s %5d s\n' "total" $((SECONDS - run_start))
+if ! $windows; then
+    echo "Windows tests not run: scripts/test.sh --windows runs them too."
+fi

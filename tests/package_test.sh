@@ -32,16 +32,24 @@ fi
 
 # One build here, with no time stamp given; another from a copy of the source
 # elsewhere, deeper, given the same time stamp, as a release tarball would be.
-deb=$("$package_deb" "$work_dir/one" 2>"$work_dir/one.log") ||
-    fail "package-deb.sh failed: $(tail -n 30 "$work_dir/one.log")"
+# The two are independent, and build at the same time.
 copy=$work_dir/elsewhere/further/down/swatchling
 mkdir -p "$copy"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard 2>/dev/null ||
     find . -path ./build -prune -o -type f -print0) |
     (cd "$source_dir" && xargs -0 sh -c 'for f; do [ -f "$f" ] && printf "%s\0" "$f"; done' sh) |
     (cd "$source_dir" && tar -c --null -T -) | tar -x -C "$copy"
-again=$(SOURCE_DATE_EPOCH=$epoch "$copy/scripts/package-deb.sh" 2>"$work_dir/again.log") ||
-    fail "package-deb.sh in the copy failed: $(tail -n 30 "$work_dir/again.log")"
+setsid "$package_deb" "$work_dir/one" >"$work_dir/one.out" 2>"$work_dir/one.log" &
+one_pid=$!
+started_pids+=($one_pid)
+SOURCE_DATE_EPOCH=$epoch setsid "$copy/scripts/package-deb.sh" \
+    >"$work_dir/again.out" 2>"$work_dir/again.log" &
+again_pid=$!
+started_pids+=($again_pid)
+wait "$one_pid" || fail "package-deb.sh failed: $(tail -n 30 "$work_dir/one.log")"
+wait "$again_pid" || fail "package-deb.sh in the copy failed: $(tail -n 30 "$work_dir/again.log")"
+deb=$(cat "$work_dir/one.out")
+again=$(cat "$work_dir/again.out")
 cmp "$deb" "$again" || fail "two builds of one commit differ: $deb $again"
 echo "ok: two builds in two folders give the same $(stat -c %s "$deb") bytes"
 

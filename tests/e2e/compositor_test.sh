@@ -103,7 +103,10 @@ if [ "$mode" = native ]; then
         fail "the maximise button was not reached"
     wait_for grep -q 'xdg_toplevel@[0-9]*\.unset_maximized' "$work_dir/swatchling.log" ||
         fail "the window stayed maximised"
-    sleep 0.5
+    # The drawing that follows, taken by mutter: then nothing is left pending.
+    mark=$(grep -n 'xdg_toplevel@[0-9]*\.unset_maximized' "$work_dir/swatchling.log" | tail -n1 | cut -d: -f1)
+    wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
+        fail "mutter never finished a frame after the maximise"
     kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(tail -n 3 "$work_dir/swatchling.log")"
     geometries=$(grep -o 'set_window_geometry([0-9, ]*)' "$work_dir/swatchling.log" | sort -u)
     [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
@@ -113,7 +116,7 @@ if [ "$mode" = native ]; then
 else
     on_xwayland wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
     on_xwayland wmctrl -i -r "$window" -b add,fullscreen
-    sleep 0.5
+    on_xwayland manager_caught_up "$window" || fail "mutter does not answer a keep-above request"
     wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
         fail "the window moved from $home to $window_x,$window_y"
     geometry=$(on_xwayland xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')

@@ -32,8 +32,12 @@ wait_for grep -q 'xdg_toplevel@[0-9]*\.set_maximized' "$work_dir/swatchling.log"
     fail "the maximise button was not reached"
 wait_for find_palette || fail "the window did not come back"
 # Drawing again is what weston judges: a hover makes the program draw.
+# Weston answers in order: once the frame callback asked with that drawing
+# is done, weston has taken the drawing, or ended the program instead.
+mark=$(wc -l <"$work_dir/swatchling.log")
 select_swatch 70 40
-sleep 0.5
+wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
+    fail "weston never finished a frame after the hover: $(tail -n 3 "$work_dir/swatchling.log")"
 kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(grep -m1 error "$work_dir/swatchling.log")"
 ! grep -q 'wl_display@1\.error' "$work_dir/swatchling.log" || fail "a protocol error"
 geometries=$(grep -o 'set_window_geometry([0-9, ]*)' "$work_dir/swatchling.log" | sort -u)

@@ -175,7 +175,10 @@ in_place() {
         ! xprop -id "$window" _NET_WM_STATE | grep -qE 'FULLSCREEN|MAXIMIZED'
 }
 check_in_place() {
-    sleep 0.5
+    manager_caught_up "$window" ||
+        fail "after $1, $manager does not answer a keep-above request:" \
+            "$(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')" \
+            "$(xprop -id "$window" _NET_WM_STATE)"
     wait_for in_place ||
         fail "after $1: ${window_width}x$window_height at $window_x,$window_y," \
             "$(xprop -id "$window" _NET_WM_STATE)"

@@ -115,6 +115,42 @@ wait_for() {
     return 1
 }
 
+# Whether X11 window $1 has the _NET_WM_STATE_$2 state, or lacks it.
+window_has_state() {
+    xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"
+}
+window_lacks_state() {
+    ! window_has_state "$@"
+}
+
+# The window manager handles requests in order: once a later "keep above"
+# request for window $1 shows in its state, the manager has acted on every
+# request before it. A manager that offers no keep-above gives nothing to
+# wait on but time.
+manager_caught_up() {
+    if ! xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_ABOVE; then
+        sleep 0.5
+        return 0
+    fi
+    wmctrl -i -r "$1" -b add,above
+    wait_for window_has_state "$1" ABOVE || return 1
+    wmctrl -i -r "$1" -b remove,above
+    wait_for window_lacks_state "$1" ABOVE
+}
+
+# Whether a Wayland client's log (WAYLAND_DEBUG=1) after line $2 holds a
+# frame callback asked for and then done: the compositor has taken the
+# drawing it came with, as it answers requests in order.
+frame_done_since() {
+    tail -n +"$(($2 + 1))" "$1" | awk '
+        !id && match($0, /-> wl_surface@[0-9]+\.frame\(new id wl_callback@[0-9]+\)/) {
+            id = substr($0, RSTART, RLENGTH); sub(/.*wl_callback@/, "", id); sub(/\)$/, "", id)
+            next
+        }
+        id && index($0, "wl_callback@" id ".done") { found = 1; exit }
+        END { exit !found }'
+}
+
 # Waits for a process started here to end by itself, up to $2 seconds.
 wait_for_exit() {
     local pid=$1 seconds=$2

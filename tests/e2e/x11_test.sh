@@ -41,7 +41,9 @@ echo "ok: fixed size, Close only, with its icon"
 set_clipboard "left alone"
 point_at_copy
 xdotool click 1
-sleep 0.3
+# The program handles events in order: once a later hover shows its frame,
+# the click has been handled, and a copy it made would be on the clipboard.
+select_swatch 8 8
 expect_clipboard "left alone" "Copy before any selection changes nothing"
 
 # The Copy button's own colours on the screen, away from its caption and
