@@ -272,15 +272,18 @@ ibus_ready() {
 }
 
 # Starts sway on the Xvfb, and sets what its clients need: runtime, socket,
-# as_user (sway refuses to run as root: it and its clients run as nobody,
-# with a runtime folder of that user's own) and SWAYSOCK for swaymsg.
+# as_user (sway refuses to run as root: as root, it and its clients run as
+# nobody, with a runtime folder of that user's own) and SWAYSOCK for swaymsg.
 start_sway() {
-    chmod 711 "$work_dir"
     runtime="$work_dir/sway"
     mkdir -m 700 "$runtime"
     printf 'output * resolution 1024x768 position 0 0\nxwayland disable\n' >"$runtime/config"
-    chown -R 65534:65534 "$runtime"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod 711 "$work_dir"
+        chown -R 65534:65534 "$runtime"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    fi
     socket=wayland-1
     setsid "${as_user[@]}" env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
         WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
