@@ -189,9 +189,13 @@ CompositorAnswer ConnectionFailed(int error)
     }
 }
 
+// The library keeps no error for a connection that the compositor hung up
+// on while a request was going out: then the call's own errno tells.
 CompositorAnswer ExchangeFailed(const ClientLibrary &library, wl_display *display)
 {
-    const int error = library.displayGetError(display);
+    const int callError = errno;
+    const int kept = library.displayGetError(display);
+    const int error = kept != 0 ? kept : callError;
     switch (error) {
     case EPIPE:
     case ECONNRESET:
@@ -270,7 +274,9 @@ CompositorAnswer AskCompositorAboutFrames()
         short events = POLLIN;
         if (library.displayFlush(display.get()) < 0) {
             if (errno != EAGAIN) {
+                const int flushError = errno;
                 library.displayCancelRead(display.get());
+                errno = flushError;
                 return ExchangeFailed(library, display.get());
             }
             events |= POLLOUT;
