@@ -3,7 +3,7 @@
 #include "end_signals.h"
 #include "main_window.h"
 #include "standard_streams.h"
-#include "startup.h"
+#include "startup_guard.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "startup_guard.h"
 
 #include "compositor_frames.h"
 
