@@ -1,4 +1,4 @@
-#include "startup_guard.h"
+#include "input_method.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The display platform the program hands Qt, for each answer a Wayland
 // compositor of the test's own gives, with and without an X display.
-#include "startup_guard.h"
+#include "platform_choice.h"
 #include "stand_in_compositor.h"
 
 #include <QTemporaryDir>
