@@ -1,6 +1,7 @@
 #include "platform_choice.h"
 
 #include "compositor_frames.h"
+#include "compositor_interfaces.h"
 #include "toolkit_start.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "startup_guard.h"
 
-#include "compositor_frames.h"
+#include "compositor_interfaces.h"
 #include "platform_choice.h"
 #include "toolkit_start.h"
 

@@ -6,14 +6,13 @@
 // the process slows Qt's X11 platform down (its OpenGL set-up, through Mesa,
 // takes another path when it finds the Wayland client library there): 3 % of
 // the start-up of every X11 session, where nothing is asked.
-#include "compositor_frames.h"
+#include "compositor_interfaces.h"
 
 #include <wayland-client.h>
 
 #include <dlfcn.h>
 #include <poll.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -23,23 +22,19 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace swatchling {
 
 namespace {
-
-// Interfaces through which a compositor offers to draw the frames.
-constexpr std::array<std::string_view, 2> kFrameInterfaces = {
-    "zxdg_decoration_manager_v1",
-    "org_kde_kwin_server_decoration_manager",
-};
 
 // A compositor answers in a millisecond or two; a loaded one may take far
 // longer, but one that takes seconds is one the toolkit would hang on.
 constexpr std::chrono::milliseconds kAnswerTime{2000};
 // Desktops announce under a hundred interfaces; far more is a compositor
 // gone wrong, and reading on would only wait out the deadline.
-constexpr int kMostAnnouncements = 1000;
+constexpr std::size_t kMostAnnouncements = 1000;
 
 // The library's functions this file calls, and the two interfaces it makes.
 struct ClientLibrary {
@@ -122,9 +117,8 @@ public:
 };
 
 struct Listening {
-    bool drawsFrames = false;
+    std::vector<std::string> names;
     bool done = false;
-    int announcements = 0;
 };
 
 void OnGlobal(void *data, wl_registry *, std::uint32_t, const char *interface, std::uint32_t)
@@ -133,9 +127,7 @@ void OnGlobal(void *data, wl_registry *, std::uint32_t, const char *interface, s
     // What comes after the sync's answer is no part of the list.
     if (listening->done)
         return;
-    ++listening->announcements;
-    for (const std::string_view frames : kFrameInterfaces)
-        listening->drawsFrames = listening->drawsFrames || interface == frames;
+    listening->names.emplace_back(interface);
 }
 
 void OnGlobalRemove(void *, wl_registry *, std::uint32_t) {}
@@ -170,12 +162,12 @@ std::string_view SocketName()
     return name ? name : "wayland-0";
 }
 
-CompositorAnswer Failed(std::string failure)
+CompositorInterfaces Failed(std::string failure)
 {
     return {std::nullopt, std::move(failure)};
 }
 
-CompositorAnswer ConnectionFailed(int error)
+CompositorInterfaces ConnectionFailed(int error)
 {
     if (!SocketName().starts_with('/') && RuntimeDir().empty())
         return Failed("cannot be found: XDG_RUNTIME_DIR is not set");
@@ -189,7 +181,7 @@ CompositorAnswer ConnectionFailed(int error)
     }
 }
 
-CompositorAnswer ExchangeFailed(const ClientLibrary &library, wl_display *display)
+CompositorInterfaces ExchangeFailed(const ClientLibrary &library, wl_display *display)
 {
     const int error = library.displayGetError(display);
     switch (error) {
@@ -220,7 +212,7 @@ std::string WaylandDisplayName()
     return described;
 }
 
-CompositorAnswer AskCompositorAboutFrames()
+CompositorInterfaces ListCompositorInterfaces()
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + kAnswerTime;
@@ -259,7 +251,7 @@ CompositorAnswer AskCompositorAboutFrames()
 
     const int fd = library.displayGetFd(display.get());
     while (!listening.done) {
-        if (listening.announcements > kMostAnnouncements)
+        if (listening.names.size() > kMostAnnouncements)
             return Failed("announced more than " + std::to_string(kMostAnnouncements) +
                           " interfaces without end");
         if (library.displayPrepareRead(display.get()) != 0) {
@@ -290,7 +282,7 @@ CompositorAnswer AskCompositorAboutFrames()
             library.displayDispatchPending(display.get()) < 0)
             return ExchangeFailed(library, display.get());
     }
-    return {listening.drawsFrames, {}};
+    return {std::move(listening.names), {}};
 }
 
 } // namespace swatchling
