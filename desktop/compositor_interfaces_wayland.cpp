@@ -2,26 +2,25 @@
 // library: a registry and a sync, then the registry's announcements until the
 // sync's answer, against one deadline for the whole exchange.
 //
-// The library is loaded only when a compositor is asked. Merely having it in
-// the process slows Qt's X11 platform down (its OpenGL set-up, through Mesa,
-// takes another path when it finds the Wayland client library there): 3 % of
-// the start-up of every X11 session, where nothing is asked.
+// The library is linked, not loaded when asked: in bench/run.sh the X11
+// start-up of the two ways differs by less than the noise between runs.
 #include "compositor_interfaces.h"
 
 #include <wayland-client.h>
 
-#include <dlfcn.h>
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -36,67 +35,11 @@ constexpr std::chrono::milliseconds kAnswerTime{2000};
 // gone wrong, and reading on would only wait out the deadline.
 constexpr std::size_t kMostAnnouncements = 1000;
 
-// The library's functions this file calls, and the two interfaces it makes.
-struct ClientLibrary {
-    decltype(&wl_display_connect) displayConnect = nullptr;
-    decltype(&wl_display_disconnect) displayDisconnect = nullptr;
-    decltype(&wl_display_get_fd) displayGetFd = nullptr;
-    decltype(&wl_display_prepare_read) displayPrepareRead = nullptr;
-    decltype(&wl_display_cancel_read) displayCancelRead = nullptr;
-    decltype(&wl_display_read_events) displayReadEvents = nullptr;
-    decltype(&wl_display_dispatch_pending) displayDispatchPending = nullptr;
-    decltype(&wl_display_flush) displayFlush = nullptr;
-    decltype(&wl_display_get_error) displayGetError = nullptr;
-    decltype(&wl_log_set_handler_client) logSetHandler = nullptr;
-    decltype(&wl_proxy_marshal_flags) proxyMarshalFlags = nullptr;
-    decltype(&wl_proxy_add_listener) proxyAddListener = nullptr;
-    decltype(&wl_proxy_destroy) proxyDestroy = nullptr;
-    decltype(&wl_proxy_get_version) proxyGetVersion = nullptr;
-    const wl_interface *registryInterface = nullptr;
-    const wl_interface *callbackInterface = nullptr;
-};
-
-// Loaded once, kept to the end: Qt's Wayland platform shares it.
-const ClientLibrary *LoadClientLibrary()
-{
-    static const std::optional<ClientLibrary> loaded = []() -> std::optional<ClientLibrary> {
-        void *handle = ::dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
-        if (!handle)
-            return std::nullopt;
-        ClientLibrary library;
-        bool found = true;
-        const auto resolve = [&](auto &pointer, const char *name) {
-            pointer =
-                reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(::dlsym(handle, name));
-            found = found && pointer;
-        };
-        resolve(library.displayConnect, "wl_display_connect");
-        resolve(library.displayDisconnect, "wl_display_disconnect");
-        resolve(library.displayGetFd, "wl_display_get_fd");
-        resolve(library.displayPrepareRead, "wl_display_prepare_read");
-        resolve(library.displayCancelRead, "wl_display_cancel_read");
-        resolve(library.displayReadEvents, "wl_display_read_events");
-        resolve(library.displayDispatchPending, "wl_display_dispatch_pending");
-        resolve(library.displayFlush, "wl_display_flush");
-        resolve(library.displayGetError, "wl_display_get_error");
-        resolve(library.logSetHandler, "wl_log_set_handler_client");
-        resolve(library.proxyMarshalFlags, "wl_proxy_marshal_flags");
-        resolve(library.proxyAddListener, "wl_proxy_add_listener");
-        resolve(library.proxyDestroy, "wl_proxy_destroy");
-        resolve(library.proxyGetVersion, "wl_proxy_get_version");
-        resolve(library.registryInterface, "wl_registry_interface");
-        resolve(library.callbackInterface, "wl_callback_interface");
-        if (!found)
-            return std::nullopt;
-        return library;
-    }();
-    return loaded ? &*loaded : nullptr;
-}
-
 // The client library logs what goes wrong on its connections to stderr; the
 // check's own failures are reported once, by the program. Every other
-// connection's messages go out as the library's own handler would print them.
-bool quiet = false;
+// connection's messages go out as the library's own handler would print them;
+// at the end, Qt's Wayland platform logs from a thread of its own.
+std::atomic<bool> quiet = false;
 
 void PassOnUnlessQuiet(const char *format, va_list arguments)
 {
@@ -106,9 +49,9 @@ void PassOnUnlessQuiet(const char *format, va_list arguments)
 
 class Quiet {
 public:
-    explicit Quiet(const ClientLibrary &library)
+    Quiet()
     {
-        library.logSetHandler(PassOnUnlessQuiet);
+        wl_log_set_handler_client(PassOnUnlessQuiet);
         quiet = true;
     }
     ~Quiet() { quiet = false; }
@@ -141,15 +84,6 @@ void OnDone(void *data, wl_callback *, std::uint32_t)
 
 constexpr wl_callback_listener kCallbackListener = {OnDone};
 
-// What the protocol header's inline requests do, through the loaded library.
-wl_proxy *Request(const ClientLibrary &library, wl_display *display, std::uint32_t opcode,
-                  const wl_interface *interface)
-{
-    auto *proxy = reinterpret_cast<wl_proxy *>(display);
-    return library.proxyMarshalFlags(proxy, opcode, interface, library.proxyGetVersion(proxy), 0,
-                                     nullptr);
-}
-
 std::string_view RuntimeDir()
 {
     const char *dir = std::getenv("XDG_RUNTIME_DIR");
@@ -181,9 +115,9 @@ CompositorInterfaces ConnectionFailed(int error)
     }
 }
 
-CompositorInterfaces ExchangeFailed(const ClientLibrary &library, wl_display *display)
+CompositorInterfaces ExchangeFailed(wl_display *display)
 {
-    const int error = library.displayGetError(display);
+    const int error = wl_display_get_error(display);
     switch (error) {
     case EPIPE:
     case ECONNRESET:
@@ -218,52 +152,36 @@ CompositorInterfaces ListCompositorInterfaces()
     const Clock::time_point deadline = Clock::now() + kAnswerTime;
     if (std::getenv("WAYLAND_SOCKET"))
         return Failed("was handed over in WAYLAND_SOCKET, for the toolkit alone");
-    const ClientLibrary *loaded = LoadClientLibrary();
-    if (!loaded)
-        return Failed("cannot be asked: the Wayland client library (libwayland-client0) is "
-                      "not installed");
-    const ClientLibrary &library = *loaded;
-
-    const Quiet quiet(library);
-    const auto disconnect = [&library](wl_display *display) { library.displayDisconnect(display); };
-    const auto destroy = [&library](wl_proxy *proxy) { library.proxyDestroy(proxy); };
-    const std::unique_ptr<wl_display, decltype(disconnect)> display(library.displayConnect(nullptr),
-                                                                    disconnect);
+    const Quiet quiet;
+    const std::unique_ptr<wl_display, decltype(&wl_display_disconnect)> display(
+        wl_display_connect(nullptr), wl_display_disconnect);
     if (!display)
         return ConnectionFailed(errno);
     Listening listening;
-    const std::unique_ptr<wl_proxy, decltype(destroy)> registry(
-        Request(library, display.get(), WL_DISPLAY_GET_REGISTRY, library.registryInterface),
-        destroy);
-    const std::unique_ptr<wl_proxy, decltype(destroy)> callback(
-        Request(library, display.get(), WL_DISPLAY_SYNC, library.callbackInterface), destroy);
+    const std::unique_ptr<wl_registry, decltype(&wl_registry_destroy)> registry(
+        wl_display_get_registry(display.get()), wl_registry_destroy);
+    const std::unique_ptr<wl_callback, decltype(&wl_callback_destroy)> callback(
+        wl_display_sync(display.get()), wl_callback_destroy);
     if (!registry || !callback)
-        return ExchangeFailed(library, display.get());
-    using Handlers = void (**)(void);
-    library.proxyAddListener(
-        registry.get(),
-        reinterpret_cast<Handlers>(const_cast<wl_registry_listener *>(&kRegistryListener)),
-        &listening);
-    library.proxyAddListener(
-        callback.get(),
-        reinterpret_cast<Handlers>(const_cast<wl_callback_listener *>(&kCallbackListener)),
-        &listening);
+        return ExchangeFailed(display.get());
+    wl_registry_add_listener(registry.get(), &kRegistryListener, &listening);
+    wl_callback_add_listener(callback.get(), &kCallbackListener, &listening);
 
-    const int fd = library.displayGetFd(display.get());
+    const int fd = wl_display_get_fd(display.get());
     while (!listening.done) {
         if (listening.names.size() > kMostAnnouncements)
             return Failed("announced more than " + std::to_string(kMostAnnouncements) +
                           " interfaces without end");
-        if (library.displayPrepareRead(display.get()) != 0) {
-            if (library.displayDispatchPending(display.get()) < 0)
-                return ExchangeFailed(library, display.get());
+        if (wl_display_prepare_read(display.get()) != 0) {
+            if (wl_display_dispatch_pending(display.get()) < 0)
+                return ExchangeFailed(display.get());
             continue;
         }
         short events = POLLIN;
-        if (library.displayFlush(display.get()) < 0) {
+        if (wl_display_flush(display.get()) < 0) {
             if (errno != EAGAIN) {
-                library.displayCancelRead(display.get());
-                return ExchangeFailed(library, display.get());
+                wl_display_cancel_read(display.get());
+                return ExchangeFailed(display.get());
             }
             events |= POLLOUT;
         }
@@ -272,15 +190,15 @@ CompositorInterfaces ListCompositorInterfaces()
         pollfd ready{fd, events, 0};
         const int polled = left > 0 ? ::poll(&ready, 1, static_cast<int>(left)) : 0;
         if (polled <= 0 || (ready.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-            library.displayCancelRead(display.get());
+            wl_display_cancel_read(display.get());
             if ((polled < 0 && errno == EINTR) || (polled > 0 && (ready.revents & POLLOUT)))
                 continue;
             return Failed("did not answer within " + std::to_string(kAnswerTime.count() / 1000) +
                           " s");
         }
-        if (library.displayReadEvents(display.get()) < 0 ||
-            library.displayDispatchPending(display.get()) < 0)
-            return ExchangeFailed(library, display.get());
+        if (wl_display_read_events(display.get()) < 0 ||
+            wl_display_dispatch_pending(display.get()) < 0)
+            return ExchangeFailed(display.get());
     }
     return {std::move(listening.names), {}};
 }
