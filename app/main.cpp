@@ -1,9 +1,12 @@
 #include "clipboard_after_exit.h"
 #include "command_line.h"
 #include "end_signals.h"
+#include "fonts_meanwhile.h"
+#include "input_method.h"
 #include "main_window.h"
+#include "platform_choice.h"
 #include "standard_streams.h"
-#include "startup.h"
+#include "startup_guard.h"
 
 #include <QApplication>
 

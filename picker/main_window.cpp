@@ -90,7 +90,7 @@ void frmMain::showEvent(QShowEvent *event)
 // A frame in device pixels places the window to the device pixel: where the
 // toolkit's own pixels are larger, their nearest place alone could leave the
 // window most of one of them off centre.
-void frmMain::PlaceCentred(Frame frame)
+void frmMain::PlaceCentred(const Frame &frame)
 {
     if (!placedOn_)
         return;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "swatch_grid.h"
-#include "window_frame.h"
 
 #include <array>
 
@@ -18,6 +17,7 @@ namespace swatchling {
 
 class ColorButton;
 class DrawingSurface;
+struct Frame;
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -39,7 +39,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void PlaceCentred(Frame frame);
+    void PlaceCentred(const Frame &frame);
     void Load();
     void Paint();
     void pic_MouseMove(QPointF position);

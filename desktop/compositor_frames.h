@@ -15,15 +15,8 @@ struct CompositorAnswer {
     std::string failure;
 };
 
-// Connects to the Wayland display as every client finds it (WAYLAND_DISPLAY,
-// a full path or a name under XDG_RUNTIME_DIR, else wayland-0), reads the
-// compositor's list of interfaces and hangs up, all within a couple of
-// seconds however the compositor behaves. A socket handed over in
-// WAYLAND_SOCKET is left for the toolkit: it can be connected once only.
+// Reads the compositor's list of interfaces (compositor_interfaces.h) and
+// looks in it for one through which the compositor draws frames.
 CompositorAnswer AskCompositorAboutFrames();
-
-// The display as the question above names it, for messages: "wayland-1
-// (/run/user/1000/wayland-1)".
-std::string WaylandDisplayName();
 
 } // namespace swatchling

@@ -12,6 +12,8 @@
 // themselves, and wl-copy would need a window of its own there.
 #include "clipboard_after_exit.h"
 
+#include "compositor_data_control.h"
+
 #include <QByteArray>
 #include <QClipboard>
 #include <QEventLoop>
@@ -23,7 +25,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -58,13 +59,6 @@ struct Helper {
 constexpr Helper kXclip{"xclip", {"xclip", "-selection", "clipboard", "-in", "-quiet", nullptr}};
 constexpr Helper kWlCopy{"wl-copy", {"wl-copy", "--foreground", "--type", "text/plain", nullptr}};
 
-// Interfaces through which a Wayland compositor lets clients take the
-// clipboard without a window: wlroots' and its standard successor.
-constexpr std::array<std::string_view, 2> kDataControl = {
-    "zwlr_data_control_manager_v1",
-    "ext_data_control_manager_v1",
-};
-
 bool OnWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -92,30 +86,6 @@ bool X11ManagerRuns()
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
                                       nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
-// Whether the Wayland compositor named by WAYLAND_DISPLAY offers data
-// control; nothing when it cannot be asked.
-std::optional<bool> CompositorOffersDataControl()
-{
-    wl_display *const display = wl_display_connect(nullptr);
-    if (!display)
-        return std::nullopt;
-    bool offered = false;
-    static constexpr wl_registry_listener kListener{
-        [](void *data, wl_registry *, std::uint32_t, const char *interface, std::uint32_t) {
-            for (const std::string_view name : kDataControl)
-                if (name == interface)
-                    *static_cast<bool *>(data) = true;
-        },
-        [](void *, wl_registry *, std::uint32_t) {},
-    };
-    wl_registry *const registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &kListener, &offered);
-    const bool answered = wl_display_roundtrip(display) >= 0;
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return answered ? std::optional(offered) : std::nullopt;
 }
 
 // The tool that must keep the text, or none where something else keeps it.

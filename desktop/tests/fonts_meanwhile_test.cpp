@@ -2,8 +2,8 @@
 // leave it drawn exactly as when they load on first use. Each drawing needs
 // a fresh process, since the list of fonts is loaded once per process: this
 // program runs itself to draw, and compares what the two ways drew.
+#include "fonts_meanwhile.h"
 #include "main_window.h"
-#include "startup.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,10 @@
-// The question put to a Wayland compositor before Qt starts, against a
-// stand-in compositor on a socket of the test's own: real ones that answer
-// whole, in pieces cut anywhere or slowly, and broken or hostile ones.
+// The questions put to a Wayland compositor, before Qt starts and at the end,
+// against a stand-in compositor on a socket of the test's own: real ones
+// that answer whole, in pieces cut anywhere or slowly, and broken or hostile
+// ones.
+#include "compositor_data_control.h"
 #include "compositor_frames.h"
+#include "compositor_interfaces.h"
 #include "stand_in_compositor.h"
 
 #include <QTemporaryDir>
@@ -67,6 +70,8 @@ private slots:
     void init();
     void asksTheCompositor_data();
     void asksTheCompositor();
+    void asksAboutDataControl_data();
+    void asksAboutDataControl();
     void noCompositorToAsk_data();
     void noCompositorToAsk();
     void leavesAHandedOverSocketAlone();
@@ -160,6 +165,59 @@ void CompositorFramesTest::asksTheCompositor()
         QCOMPARE(seen.registries, 1);
         QCOMPARE(seen.syncs, 1);
     }
+}
+
+void CompositorFramesTest::asksAboutDataControl_data()
+{
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::addColumn<Delivery>("delivery");
+    QTest::addColumn<int>("expected"); // 1 offered, 0 not, -1 could not ask
+
+    const QString wlroots = QStringLiteral("zwlr_data_control_manager_v1");
+    const Delivery whole;
+    QTest::newRow("none (mutter, weston)") << Behaviour::Answer << kPlain << whole << 0;
+    QTest::newRow("wlroots' (sway, KWin)")
+        << Behaviour::Answer << (kPlain + QStringList{wlroots}) << whole << 1;
+    QTest::newRow("the standard one, first")
+        << Behaviour::Answer
+        << (QStringList{QStringLiteral("ext_data_control_manager_v1")} + kPlain) << whole << 1;
+    QTest::newRow("frames are not data control")
+        << Behaviour::Answer << (kPlain + QStringList{QStringLiteral("zxdg_decoration_manager_v1")})
+        << whole << 0;
+    QTest::newRow("a longer name is another interface")
+        << Behaviour::Answer << (kPlain + QStringList{wlroots + QLatin1Char('2')}) << whole << 0;
+    QTest::newRow("cut mid-message, with pauses")
+        << Behaviour::Answer << (kPlain + QStringList{wlroots}) << Delivery{11, 20ms} << 1;
+    QTest::newRow("hung up mid-message")
+        << Behaviour::Answer << (kPlain + QStringList{wlroots}) << Delivery{0, 0ms, 50} << -1;
+    QTest::newRow("closed at once") << Behaviour::CloseAtOnce << kPlain << whole << -1;
+    QTest::newRow("silence") << Behaviour::Silent << kPlain << whole << -1;
+    QTest::newRow("announcements without end") << Behaviour::Endless << kPlain << whole << -1;
+}
+
+// The question the end asks, to know whether the clipboard needs a keeper:
+// the same list, the same deadline, and as quiet.
+void CompositorFramesTest::asksAboutDataControl()
+{
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QStringList, interfaces);
+    QFETCH(Delivery, delivery);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("wayland-test")).toStdString();
+    qputenv("WAYLAND_DISPLAY", QByteArray::fromStdString(path));
+    StandInCompositor compositor(path, behaviour, Names(interfaces), delivery);
+    std::thread server([&compositor] { compositor.Serve(); });
+    CapturedStderr captured;
+    const std::optional<bool> offered = CompositorOffersDataControl();
+    const QByteArray logged = captured.Release();
+    compositor.Stop();
+    server.join();
+
+    QCOMPARE(offered.has_value() ? int(*offered) : -1, expected);
+    QVERIFY2(logged.isEmpty(), logged.constData());
+    QCOMPARE(compositor.seen().connections, 1);
 }
 
 void CompositorFramesTest::noCompositorToAsk_data()

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "input_method.h"
 
 #include <QtTest>
 
@@ -18,7 +18,7 @@ void SetVariable(const char *name, bool set, const QByteArray &value)
 
 } // namespace
 
-class StartupTest : public QObject {
+class InputMethodTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -26,7 +26,7 @@ private slots:
     void inputMethodOffPutsBackTheUsersSetting();
 };
 
-void StartupTest::inputMethodOffPutsBackTheUsersSetting_data()
+void InputMethodTest::inputMethodOffPutsBackTheUsersSetting_data()
 {
     QTest::addColumn<bool>("moduleSet");
     QTest::addColumn<QByteArray>("module");
@@ -60,7 +60,7 @@ void StartupTest::inputMethodOffPutsBackTheUsersSetting_data()
         << QByteArrayList{"--platform", "xcb"} << false << false;
 }
 
-void StartupTest::inputMethodOffPutsBackTheUsersSetting()
+void InputMethodTest::inputMethodOffPutsBackTheUsersSetting()
 {
     QFETCH(bool, moduleSet);
     QFETCH(QByteArray, module);
@@ -112,5 +112,5 @@ void StartupTest::inputMethodOffPutsBackTheUsersSetting()
     qunsetenv("QT_QPA_PLATFORM");
 }
 
-QTEST_APPLESS_MAIN(StartupTest)
-#include "startup_test.moc"
+QTEST_APPLESS_MAIN(InputMethodTest)
+#include "input_method_test.moc"

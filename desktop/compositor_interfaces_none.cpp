@@ -1,9 +1,9 @@
 // Platforms without Wayland.
-#include "compositor_frames.h"
+#include "compositor_interfaces.h"
 
 namespace swatchling {
 
-CompositorAnswer AskCompositorAboutFrames()
+CompositorInterfaces ListCompositorInterfaces()
 {
     return {std::nullopt, "is not supported on this platform"};
 }

@@ -1,0 +1,67 @@
+#include "platform_choice.h"
+
+#include "compositor_frames.h"
+#include "compositor_interfaces.h"
+#include "toolkit_start.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace swatchling {
+
+namespace {
+
+std::string notTried;
+
+} // namespace
+
+void PreferNativePlatform(int argc, char *argv[])
+{
+    // Qt on Wayland takes a window whose frame callback comes late (over
+    // 100 ms, as on a loaded machine) for hidden, and once it shows again
+    // the window is drawn anew, without its selection frame. The window draws
+    // only when something happens to it, so the check buys nothing.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
+        qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", QByteArrayLiteral("0"));
+    const QByteArray requested = RequestedPlatform(argc, argv);
+    const bool waylandRequested = requested.startsWith("wayland");
+    const bool waylandSession = !qgetenv("WAYLAND_DISPLAY").isEmpty() ||
+                                qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+    if (requested.isEmpty() ? !waylandSession : !waylandRequested)
+        return;
+    // A connection handed over by the parent can be made once only, and it
+    // is the toolkit's: Qt's own order then, Wayland first.
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) {
+        if (requested.isEmpty())
+            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("wayland;xcb"));
+        return;
+    }
+    // A compositor that cannot be asked would hang or end Qt's Wayland
+    // platform too: it is not tried. Where the compositor draws no frames,
+    // Qt's own title bar would offer minimise and maximise to a fixed
+    // window; through the compositor's X server the compositor draws a frame
+    // with Close only.
+    const CompositorAnswer answer = AskCompositorAboutFrames();
+    const bool x11 = !XDisplay(argc, argv).isEmpty();
+    if (!answer.drawsFrames) {
+        notTried = "the Wayland display " + WaylandDisplayName() + " " + answer.failure;
+        if (waylandRequested || !x11)
+            ExitStartFailed(QString::fromStdString(notTried) +
+                            (waylandRequested || x11
+                                 ? QString()
+                                 : QStringLiteral(", and no X display is set (DISPLAY)")));
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+        return;
+    }
+    if (!waylandRequested)
+        qputenv("QT_QPA_PLATFORM", !*answer.drawsFrames && x11 ? QByteArrayLiteral("xcb;wayland")
+                                                               : QByteArrayLiteral("wayland;xcb"));
+}
+
+const std::string &WaylandNotTried()
+{
+    return notTried;
+}
+
+} // namespace swatchling

@@ -1,0 +1,24 @@
+// The choice of display platform, made before the toolkit starts.
+#pragma once
+
+#include <string>
+
+namespace swatchling {
+
+// Where a Wayland session runs, prefers Qt's native Wayland platform and
+// falls back to X11; but where the compositor draws no window frames and
+// runs an X server (Xwayland), prefers X11. A compositor that cannot be
+// asked (no socket, no answer within a couple of seconds, no Wayland spoken)
+// is not tried at all: X11 alone where an X display is set, else one line
+// that names the socket and what failed, and exit status 1. An explicit
+// QT_QPA_PLATFORM or -platform is left alone, but one that asks for Wayland
+// first is checked the same way. Also keeps Qt's Wayland platform from
+// taking the window for hidden when the compositor is slow to answer.
+void PreferNativePlatform(int argc, char *argv[]);
+
+// Where the call above could not ask the compositor, and so did not let Qt
+// try it: what failed, as a whole sentence for messages ("the Wayland display
+// 'wayland-1' did not answer within 2 s"); else empty.
+const std::string &WaylandNotTried();
+
+} // namespace swatchling

@@ -1,0 +1,27 @@
+// A plain message instead of an abort or a silent exit when the toolkit
+// cannot start: no display to reach, no screen, too few colours.
+#pragma once
+
+namespace swatchling {
+
+// While alive, the toolkit's start-up messages are held back; if the toolkit
+// then gives up (a fatal message, its Wayland connection lost, exit() while
+// starting), the program prints one line that names what was tried and what
+// became of it, and exits with status 1. Dismissing it, once the window
+// shows, passes the held messages on and restores the usual handling.
+class StartupGuard {
+public:
+    // Reads what Qt will try from the command line before Qt takes its
+    // options out.
+    StartupGuard(int argc, char *argv[]);
+    ~StartupGuard();
+    StartupGuard(const StartupGuard &) = delete;
+    StartupGuard &operator=(const StartupGuard &) = delete;
+
+    // Once the toolkit has started: gives up in the same way where it
+    // offers no screen, or one with too few colours to show the palette.
+    void RequireScreen();
+    void Dismiss();
+};
+
+} // namespace swatchling

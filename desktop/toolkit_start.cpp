@@ -1,0 +1,43 @@
+#include "toolkit_start.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace swatchling {
+
+namespace {
+
+QByteArray ArgumentAfter(int argc, char *argv[], const char *option)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0 ||
+            (argv[i][0] == '-' && std::strcmp(argv[i] + 1, option) == 0))
+            return QByteArray(argv[i + 1]);
+    return {};
+}
+
+} // namespace
+
+QByteArray RequestedPlatform(int argc, char *argv[])
+{
+    const QByteArray named = ArgumentAfter(argc, argv, "-platform");
+    return named.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : named;
+}
+
+QByteArray XDisplay(int argc, char *argv[])
+{
+    const QByteArray named = ArgumentAfter(argc, argv, "-display");
+    return named.isEmpty() ? qgetenv("DISPLAY") : named;
+}
+
+void ExitStartFailed(const QString &line)
+{
+    std::fprintf(stderr, "swatchling: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace swatchling
