@@ -27,6 +27,7 @@ row=$(awk -F'|' -v d="$desktop" '{ name = $1; gsub(/ /, "", name) } name == d' <
 IFS='|' read -r _ system keeper <<<"$row"
 system=$(xargs <<<"$system")
 keeper=$(xargs <<<"$keeper")
+[ "$desktop" != sway ] || SWATCHLING=$(sway_client_program "$SWATCHLING")
 
 # Every process the program starts carries this mark in its environment:
 # what stayed behind is found by it, and ended with the test. The program is

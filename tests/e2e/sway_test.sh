@@ -5,6 +5,7 @@
 # and Copy copies, and the copy pastes after a close through sway.
 SWATCHLING=${1:?usage: sway_test.sh path/to/swatchling}
 source "$(dirname "$0")/x11_session.sh"
+SWATCHLING=$(sway_client_program "$SWATCHLING")
 
 start_xvfb 1100x850x24
 start_sway

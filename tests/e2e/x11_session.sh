@@ -271,6 +271,20 @@ ibus_ready() {
     address=$(ibus address 2>/dev/null) && [ -n "$address" ] && [ "$address" != "(null)" ]
 }
 
+# As root, sway's clients run as nobody, who may not reach a program built
+# in a private folder (a clone in a folder of mktemp's): a copy of it then.
+sway_client_program() {
+    local program=$1
+    if [ "$(id -u)" -eq 0 ] &&
+        ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "$program"; then
+        chmod 711 "$work_dir"
+        mkdir -p -m 755 "$work_dir/bin"
+        cp "$program" "$work_dir/bin/"
+        program="$work_dir/bin/$(basename "$program")"
+    fi
+    echo "$program"
+}
+
 # Starts sway on the Xvfb, and sets what its clients need: runtime, socket,
 # as_user (sway refuses to run as root: as root, it and its clients run as
 # nobody, with a runtime folder of that user's own) and SWAYSOCK for swaymsg.
