@@ -81,8 +81,18 @@ env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$SWATCHLING" <&- >
 swatchling_pid=$!
 started_pids+=($swatchling_pid)
 window_up() { xdotool search --onlyvisible --name '^Swatchling$' >/dev/null 2>&1; }
-wait_for window_up || fail "with the standard streams closed no window appeared"
-kill -0 "$swatchling_pid" || fail "with the standard streams closed the program ended"
+# Up, or ended; a loaded machine may take a while under the sanitizers.
+up_or_ended() { window_up || ! kill -0 "$swatchling_pid" 2>/dev/null; }
+for _ in $(seq 300); do
+    up_or_ended && break
+    sleep 0.1
+done
+if ! kill -0 "$swatchling_pid" 2>/dev/null; then
+    status=0
+    wait "$swatchling_pid" || status=$?
+    fail "with the standard streams closed the program ended with status $status"
+fi
+window_up || fail "with the standard streams closed no window appeared within 30 s"
 for fd in 0 1 2; do
     [ "$(readlink "/proc/$swatchling_pid/fd/$fd")" = /dev/null ] ||
         fail "with the standard streams closed, fd $fd is $(readlink "/proc/$swatchling_pid/fd/$fd")"
