@@ -74,6 +74,7 @@ test_packages=(
     mandoc
     man-db
     python3
+    strace
     python3-pyatspi
     at-spi2-core
     gir1.2-atspi-2.0

@@ -75,24 +75,26 @@ expect_one_line_failure "an 8-bit display" \
 
 # All three standard streams closed and no runtime folder: Qt's warning
 # about the folder must not go down the X connection, which would take fd 2.
+# What the program writes to its standard error, which it has opened on
+# /dev/null, is read through strace, so that a failed start still says why.
 start_xvfb
 xdotool mousemove 0 0
-env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$SWATCHLING" <&- >&- 2>&- &
-swatchling_pid=$!
-started_pids+=($swatchling_pid)
+env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    strace -f -qq --seccomp-bpf -e trace=write -e signal=none -s 1000 -o "$work_dir/strace" \
+    "$SWATCHLING" <&- >&- 2>&- &
+tracer_pid=$!
+started_pids+=($tracer_pid)
 window_up() { xdotool search --onlyvisible --name '^Swatchling$' >/dev/null 2>&1; }
-# Up, or ended; a loaded machine may take a while under the sanitizers.
-up_or_ended() { window_up || ! kill -0 "$swatchling_pid" 2>/dev/null; }
-for _ in $(seq 300); do
-    up_or_ended && break
-    sleep 0.1
-done
-if ! kill -0 "$swatchling_pid" 2>/dev/null; then
+# Up, or ended.
+up_or_ended() { window_up || process_gone "$tracer_pid"; }
+wait_for up_or_ended || fail "with the standard streams closed no window appeared"
+if process_gone "$tracer_pid"; then
     status=0
-    wait "$swatchling_pid" || status=$?
-    fail "with the standard streams closed the program ended with status $status"
+    wait "$tracer_pid" || status=$?
+    fail "with the standard streams closed the program ended with status $status:" \
+        "$(sed -n 's/^[0-9]* *write(2, \(".*"\), [0-9]*) *= .*/\1/p' "$work_dir/strace")"
 fi
-window_up || fail "with the standard streams closed no window appeared within 30 s"
+swatchling_pid=$(pgrep -P "$tracer_pid" -x swatchling) || fail "strace runs no swatchling"
 for fd in 0 1 2; do
     [ "$(readlink "/proc/$swatchling_pid/fd/$fd")" = /dev/null ] ||
         fail "with the standard streams closed, fd $fd is $(readlink "/proc/$swatchling_pid/fd/$fd")"

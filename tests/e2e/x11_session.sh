@@ -31,23 +31,22 @@ fail() {
 }
 
 # Starts Xvfb on a display number it picks itself, and waits until it answers.
+# Each server tells its number into a file of its own, made empty before it
+# starts: a file shared with an earlier server could still hold that one's
+# number when it is read, before the new server's shell has emptied it.
 start_xvfb() {
-    local screen=${1:-1024x768x24}
+    local screen=${1:-1024x768x24} display_file
     shift || true
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$work_dir/display" \
+    display_file=$(mktemp "$work_dir/display.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$display_file" \
         >"$work_dir/xvfb.log" 2>&1 &
     started_pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$work_dir/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work_dir/display" ] || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work_dir/display")"
-    for _ in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fail "Xvfb on $DISPLAY does not answer"
+    wait_for grep -qx '[0-9][0-9]*' "$display_file" || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$display_file")"
+    wait_for xdpyinfo_answers || fail "Xvfb on $DISPLAY does not answer"
+}
+xdpyinfo_answers() {
+    xdpyinfo >/dev/null 2>&1
 }
 
 # Starts Swatchling and sets window_x, window_y to the top-left corner of its
@@ -60,16 +59,14 @@ start_swatchling() {
     "$SWATCHLING" "$@" >"$work_dir/swatchling.log" 2>&1 &
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
-    local window=""
     # A program under an emulation layer may take longer to come up.
-    for _ in $(seq $((${SWATCHLING_START_SECONDS:-10} * 10))); do
-        window=$(xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no Swatchling window appeared: $(cat "$work_dir/swatchling.log")"
-    swatchling_window=$window
+    wait_up_to "${SWATCHLING_START_SECONDS:-10}" swatchling_window_shown ||
+        fail "no Swatchling window appeared: $(cat "$work_dir/swatchling.log")"
     read_client_geometry
+}
+swatchling_window_shown() {
+    swatchling_window=$(xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+    [ -n "$swatchling_window" ]
 }
 
 # The client area's place and size on the screen, as the X server has it:
@@ -106,13 +103,27 @@ find_palette() {
     window_x=$((x - 16 - 2)) window_y=$((y - 16 - 2))
 }
 
-# Waits up to about ten seconds for a command to succeed.
-wait_for() {
-    for _ in $(seq 100); do
+# Every wait of the tests: up to $1 seconds for a command to succeed, looking
+# every 50 ms. A slow machine may scale every wait at once with
+# SWATCHLING_WAIT_SCALE (say 2); a wait that runs out fails with the reason
+# its caller gives.
+wait_up_to() {
+    local seconds=$1 now deadline
+    shift
+    now=${EPOCHREALTIME//[!0-9]/}
+    deadline=$(awk -v now="$now" -v s="$seconds" -v k="${SWATCHLING_WAIT_SCALE:-1}" \
+        'BEGIN { printf "%.0f", now + s * k * 1000000 }')
+    while :; do
         "$@" && return 0
-        sleep 0.1
+        now=${EPOCHREALTIME//[!0-9]/}
+        [ "$now" -lt "$deadline" ] || return 1
+        sleep 0.05
     done
-    return 1
+}
+
+# The usual wait: ten seconds.
+wait_for() {
+    wait_up_to 10 "$@"
 }
 
 # Whether X11 window $1 has the _NET_WM_STATE_$2 state, or lacks it.
@@ -153,12 +164,10 @@ frame_done_since() {
 
 # Waits for a process started here to end by itself, up to $2 seconds.
 wait_for_exit() {
-    local pid=$1 seconds=$2
-    for _ in $(seq "$((seconds * 20))"); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.05
-    done
-    return 1
+    wait_up_to "$2" process_gone "$1"
+}
+process_gone() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 # Device pixels per window pixel, as QT_SCALE_FACTOR sets it; whole numbers.
@@ -198,11 +207,7 @@ swatch_framed() {
 # one only, so a move straight on to the Copy button could overtake this one.
 select_swatch() {
     point_at_swatch "$1" "$2"
-    for _ in $(seq 100); do
-        swatch_framed "$1" "$2" && return 0
-        sleep 0.05
-    done
-    fail "no frame appeared on the swatch at ($1, $2)"
+    wait_up_to 5 swatch_framed "$1" "$2" || fail "no frame appeared on the swatch at ($1, $2)"
 }
 
 # Lets the program catch up with the pointer where nothing visible changes.
@@ -230,22 +235,19 @@ clipboard() {
 set_clipboard() {
     printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
     started_pids+=($!)
-    for _ in $(seq 50); do
-        [ "$(clipboard)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "could not set the clipboard"
+    wait_up_to 5 clipboard_holds "$1" || fail "could not set the clipboard"
+}
+clipboard_holds() {
+    clipboard_now=$(clipboard)
+    [ "$clipboard_now" = "$1" ]
 }
 
+# The copy happens on the release; the event takes a moment to arrive.
 expect_clipboard() {
-    local expected=$1 what=$2 actual
-    # The copy happens on the release; give the event a moment to arrive.
-    for _ in $(seq 30); do
-        actual=$(clipboard)
-        [ "$actual" = "$expected" ] && { echo "ok: $what"; return 0; }
-        sleep 0.1
-    done
-    fail "$what: clipboard holds '$actual', expected '$expected'"
+    local expected=$1 what=$2
+    wait_up_to 3 clipboard_holds "$expected" ||
+        fail "$what: clipboard holds '$clipboard_now', expected '$expected'"
+    echo "ok: $what"
 }
 
 # Starts a D-Bus session bus and an ibus daemon of this run's own, as an
