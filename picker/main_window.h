@@ -6,10 +6,7 @@
 
 #include <array>
 
-#include <QMargins>
 #include <QPointF>
-#include <QPointer>
-#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -17,7 +14,6 @@ namespace swatchling {
 
 class ColorButton;
 class DrawingSurface;
-struct Frame;
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -33,13 +29,9 @@ public:
     SwatchNumber SelectedSwatch() const { return selectedSwatch_; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void PlaceCentred(const Frame &frame);
     void Load();
     void Paint();
     void pic_MouseMove(QPointF position);
@@ -59,12 +51,6 @@ private:
     bool trackingEnabled_ = false;
     SwatchNumber selectedSwatch_ = kNoSwatch;
     bool shownBefore_ = false;
-    bool framePending_ = false; // centred without the frame it got
-    bool exposed_ = false;      // as the window system last reported
-    bool reshownByUs_ = false;  // hidden and shown again by the program itself
-    // The monitor it opened on, for centring again once the frame is known.
-    QPointer<QScreen> placedOn_;
-    bool leavingLargerState_ = false; // a maximised or full-screen state undone
     const Descriptions followedDescriptions_;
     const Descriptions heldDescriptions_;
 };

@@ -66,8 +66,8 @@ private slots:
     void arrivingOverAControlCountsAsAMove();
     void clickFreezesAndReleasesTheSelection();
     void doubleClickTogglesOnce();
-    void largerStatesGoBackAtOnce_data();
-    void largerStatesGoBackAtOnce();
+    void fixedWhateverTheOrderOfRequests_data();
+    void fixedWhateverTheOrderOfRequests();
     void otherButtonsLeaveTheFreeze_data();
     void otherButtonsLeaveTheFreeze();
     void clickWithoutMovementOnlyFreezes();
@@ -312,30 +312,65 @@ void MainWindowTest::doubleClickTogglesOnce()
     QVERIFY(picker.window->TrackingEnabled());
 }
 
-void MainWindowTest::largerStatesGoBackAtOnce_data()
+void MainWindowTest::fixedWhateverTheOrderOfRequests_data()
 {
-    QTest::addColumn<Qt::WindowState>("state");
-    QTest::newRow("maximised") << Qt::WindowMaximized;
-    QTest::newRow("full screen") << Qt::WindowFullScreen;
+    QTest::addColumn<QStringList>("steps");
+    const auto row = [](const char *name, QString steps) {
+        QTest::newRow(name) << steps.split(QLatin1Char(' '));
+    };
+    row("maximised, through the widget", QStringLiteral("widget-max"));
+    row("full screen, through the widget", QStringLiteral("widget-full"));
+    row("maximised", QStringLiteral("max"));
+    row("full screen", QStringLiteral("full"));
+    row("a resize", QStringLiteral("resize"));
+    row("two resizes", QStringLiteral("resize resize"));
+    row("full screen, then a resize", QStringLiteral("full resize"));
+    row("maximised and full screen, undone", QStringLiteral("max full normal"));
+    row("minimised and restored", QStringLiteral("min normal"));
+    // The larger state arrives while minimised: the window system never
+    // makes it larger, and so never gives it its size back either.
+    row("full screen while minimised, restored, resized",
+        QStringLiteral("min min-full normal resize"));
+    row("maximised while minimised, restored, resized twice",
+        QStringLiteral("min min-max normal resize resize"));
 }
 
-// Whoever asks, through the widget or straight on its window as a title bar
-// drawn by the toolkit does, the window is back in the normal state, its
-// size and its place.
-void MainWindowTest::largerStatesGoBackAtOnce()
+// Whoever asks, through the widget or straight on its window as a window
+// manager or a title bar drawn by the toolkit does, and in whatever order,
+// the window ends in the normal state, at its size and its place.
+void MainWindowTest::fixedWhateverTheOrderOfRequests()
 {
-    QFETCH(Qt::WindowState, state);
+    QFETCH(QStringList, steps);
     Picker picker;
     QVERIFY(picker.pointer);
     frmMain &window = *picker.window;
+    QWindow &handle = *window.windowHandle();
     const QRect before = window.geometry();
 
-    window.setWindowState(state);
-    QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
-    QTRY_COMPARE(window.geometry(), before);
-
-    window.windowHandle()->setWindowStates(state);
-    QTRY_COMPARE(window.windowHandle()->windowStates(), Qt::WindowNoState);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("widget-max"))
+            window.setWindowState(Qt::WindowMaximized);
+        else if (step == QLatin1String("widget-full"))
+            window.setWindowState(Qt::WindowFullScreen);
+        else if (step == QLatin1String("max"))
+            handle.setWindowStates(Qt::WindowMaximized);
+        else if (step == QLatin1String("full"))
+            handle.setWindowStates(Qt::WindowFullScreen);
+        else if (step == QLatin1String("min"))
+            handle.setWindowStates(Qt::WindowMinimized);
+        else if (step == QLatin1String("min-max"))
+            handle.setWindowStates(Qt::WindowMinimized | Qt::WindowMaximized);
+        else if (step == QLatin1String("min-full"))
+            handle.setWindowStates(Qt::WindowMinimized | Qt::WindowFullScreen);
+        else if (step == QLatin1String("normal"))
+            handle.setWindowStates(Qt::WindowNoState);
+        else if (step == QLatin1String("resize"))
+            handle.resize(handle.width() + 100, handle.height() + 50);
+        else
+            QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(handle.windowStates(), Qt::WindowNoState);
     QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
     QTRY_COMPARE(window.geometry(), before);
     QCOMPARE(window.size(), QSize(kClientWidth, kClientHeight));

@@ -2,15 +2,22 @@
 // configures windows as they ask, draws no frame, and tells each window the
 // frame extents given on its command line, whatever they are, both when the
 // window asks beforehand (_NET_REQUEST_FRAME_EXTENTS) and when it maps.
-//   stand_in_wm LEFT RIGHT TOP BOTTOM    (each 0 to 0xFFFFFFFF)
+// With "states", it also keeps the states that clients ask for a window
+// (_NET_WM_STATE: full screen, maximised, above) in the window's property
+// alone, and never changes its size for them: a window then hears of a
+// larger state with no larger size before or after it.
+//   stand_in_wm LEFT RIGHT TOP BOTTOM [states]    (each 0 to 0xFFFFFFFF)
 // Prints "ready" once it manages the screen; runs until killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -33,16 +40,57 @@ bool ParseExtent(const char *text, unsigned long &value)
     return errno == 0 && end != text && *end == '\0' && value <= 0xFFFFFFFFul;
 }
 
+// The states of a window as its _NET_WM_STATE property holds them.
+std::vector<Atom> StatesOf(Display *display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<Atom> states;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        states.assign(atoms, atoms + count);
+    }
+    if (data)
+        XFree(data);
+    return states;
+}
+
+// A _NET_WM_STATE request: remove (0), add (1) or toggle (2) one or two states.
+void ChangeStates(Display *display, const XClientMessageEvent &message, Atom property)
+{
+    std::vector<Atom> states = StatesOf(display, message.window, property);
+    const long action = message.data.l[0];
+    for (const long asked : {message.data.l[1], message.data.l[2]}) {
+        const Atom state = static_cast<Atom>(asked);
+        if (state == None)
+            continue;
+        const auto found = std::find(states.begin(), states.end(), state);
+        const bool has = found != states.end();
+        if (has && (action == 0 || action == 2))
+            states.erase(found);
+        else if (!has && (action == 1 || action == 2))
+            states.push_back(state);
+    }
+    XChangeProperty(display, message.window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(states.data()),
+                    static_cast<int>(states.size()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     std::array<unsigned long, 4> extents{};
-    bool parsed = argc == 5;
+    const bool keepsStates = argc == 6 && std::strcmp(argv[5], "states") == 0;
+    bool parsed = argc == 5 || keepsStates;
     for (std::size_t i = 0; parsed && i < extents.size(); ++i)
         parsed = ParseExtent(argv[i + 1], extents[i]);
     if (!parsed) {
-        std::fprintf(stderr, "usage: stand_in_wm LEFT RIGHT TOP BOTTOM\n");
+        std::fprintf(stderr, "usage: stand_in_wm LEFT RIGHT TOP BOTTOM [states]\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -67,7 +115,13 @@ int main(int argc, char *argv[])
     for (const Window window : {root, checkWindow})
         XChangeProperty(display, window, check, XA_WINDOW, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(&checkWindow), 1);
-    const std::array<Atom, 3> hints = {check, request, frameExtents};
+    const Atom wmState = XInternAtom(display, "_NET_WM_STATE", False);
+    std::vector<Atom> hints = {check, request, frameExtents};
+    if (keepsStates)
+        for (const char *name :
+             {"_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+              "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_ABOVE"})
+            hints.push_back(XInternAtom(display, name, False));
     XChangeProperty(display, root, supported, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(hints.data()),
                     static_cast<int>(hints.size()));
@@ -105,6 +159,8 @@ int main(int argc, char *argv[])
         case ClientMessage:
             if (event.xclient.message_type == request)
                 tell(event.xclient.window);
+            else if (keepsStates && event.xclient.message_type == wmState)
+                ChangeStates(display, event.xclient, wmState);
             break;
         default:
             break;

@@ -160,36 +160,19 @@ else
     wait_for whole_centre_off || fail "$(off_centre), client at $window_x,$window_y"
 fi
 echo "ok: the framed window ($(frame_extents)) is centred, off by $off_x, $off_y half device pixels"
-home="$window_x,$window_y"
 
 if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
     mkdir -p "$SWATCHLING_SCREENSHOTS"
     import -window root "$SWATCHLING_SCREENSHOTS/$manager.png"
 fi
 
-# Full screen, maximised, a resize: none of them sticks. The window is back
-# in its normal state, its size and its place.
-in_place() {
-    read_client_geometry
-    [ "$window_x,$window_y,${window_width}x$window_height" = "$home,$size" ] &&
-        ! xprop -id "$window" _NET_WM_STATE | grep -qE 'FULLSCREEN|MAXIMIZED'
-}
-check_in_place() {
-    manager_caught_up "$window" ||
-        fail "after $1, $manager does not answer a keep-above request:" \
-            "$(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')" \
-            "$(xprop -id "$window" _NET_WM_STATE)"
-    wait_for in_place ||
-        fail "after $1: ${window_width}x$window_height at $window_x,$window_y," \
-            "$(xprop -id "$window" _NET_WM_STATE)"
-    echo "ok: after $1, $size at $home in the normal state"
-}
-wmctrl -i -r "$window" -b add,fullscreen
-check_in_place "a full-screen request"
-wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-check_in_place "a maximise request"
-xdotool windowsize "$window" 400 300
-check_in_place "a resize to 400x300"
+# Full screen, maximised, resizes by another client, minimised, in any
+# order: none of it sticks. i3 keeps no minimised windows: it neither hides
+# nor restores one.
+home="$window_x,$window_y"
+skip_steps=""
+[ "$manager" != i3 ] || skip_steps=minimise
+run_fixed_size_sequences "$window" "$home" "$size" "$manager" "$skip_steps"
 
 # A person's hover: the pointer arrives, then moves on within the swatch. (An
 # arrival alone may come while the manager holds a grab of its own, and the

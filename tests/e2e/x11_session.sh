@@ -149,6 +149,74 @@ manager_caught_up() {
     wait_for window_lacks_state "$1" ABOVE
 }
 
+# Sequences of requests that another client or the person may make of an X11
+# window, one a line: none of them may leave the window larger, elsewhere or
+# in another state than the normal one.
+fixed_size_sequences="
+full
+max
+resize:400x300
+full resize:400x300
+max resize:400x300
+resize:400x300 resize:500x200
+full max unmax unfull
+max full resize:300x400 unfull
+minimise restore
+full minimise restore resize:400x300
+"
+
+# One step of such a sequence for window $1.
+request_of_window() {
+    local window=$1 size
+    case "$2" in
+        full) wmctrl -i -r "$window" -b add,fullscreen ;;
+        unfull) wmctrl -i -r "$window" -b remove,fullscreen ;;
+        max) wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz ;;
+        unmax) wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz ;;
+        resize:*)
+            size=${2#resize:}
+            xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+            ;;
+        minimise) xdotool windowminimize "$window" ;;
+        restore) wmctrl -i -a "$window" ;;
+        *) fail "no such request: $2" ;;
+    esac
+}
+
+# Whether window $1 is shown in the normal state with its client area at
+# "x,y" $2 and "WxH" $3.
+shown_in_place() {
+    local window=$1 info
+    info=$(xwininfo -id "$window")
+    [ "$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info"),$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")" = "$2" ] &&
+        [ "$(sed -n 's/^ *Width: *//p' <<<"$info")x$(sed -n 's/^ *Height: *//p' <<<"$info")" = "$3" ] &&
+        grep -q 'Map State: IsViewable' <<<"$info" &&
+        ! xprop -id "$window" _NET_WM_STATE | grep -qE 'FULLSCREEN|MAXIMIZED|HIDDEN'
+}
+
+# Runs every sequence against window $1, which must end each at "x,y" $2 and
+# "WxH" $3, under manager $4 (for the messages), leaving out the sequences
+# with a step named in $5. The manager is waited on after every step.
+run_fixed_size_sequences() {
+    local window=$1 home=$2 size=$3 manager=$4 skip=${5:-} step
+    local -a steps
+    while read -r -a steps; do
+        [ ${#steps[@]} -gt 0 ] || continue
+        [ -z "$skip" ] || [[ " ${steps[*]} " != *" $skip "* ]] || continue
+        for step in "${steps[@]}"; do
+            request_of_window "$window" "$step"
+            manager_caught_up "$window" ||
+                fail "after $step in '${steps[*]}', $manager does not answer a keep-above request:" \
+                    "$(xprop -id "$window" _NET_WM_STATE)"
+        done
+        wait_for shown_in_place "$window" "$home" "$size" ||
+            fail "after '${steps[*]}' under $manager: $(xwininfo -id "$window" |
+                grep -E 'Absolute|Width|Height|Map State' | tr -s ' \n' ' ')," \
+                "$(xprop -id "$window" _NET_WM_STATE)"
+        echo "ok: after '${steps[*]}', $size at $home in the normal state"
+    done <<<"$fixed_size_sequences"
+}
+
 # Whether a Wayland client's log (WAYLAND_DEBUG=1) after line $2 holds a
 # frame callback asked for and then done: the compositor has taken the
 # drawing it came with, as it answers requests in order.

@@ -1,0 +1,187 @@
+#include "window_rules.h"
+
+#include "placement.h"
+#include "window_frame.h"
+#include "window_gone.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
+
+namespace swatchling {
+
+namespace {
+
+constexpr Qt::WindowStates kLargerStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+class WindowRules : public QObject {
+public:
+    WindowRules(QWindow &window, QSize fixedSize, std::function<void()> shownAnew)
+        : QObject(&window), window_(window), fixedSize_(fixedSize),
+          shownAnew_(std::move(shownAnew)),
+          onWayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!std::exchange(shownBefore_, true))
+                FirstShow();
+            break;
+        case QEvent::WindowStateChange:
+            LeaveLargerStates();
+            HoldSizeSoon();
+            break;
+        case QEvent::Resize:
+            HoldSizeSoon();
+            break;
+        case QEvent::Expose:
+            Exposed();
+            PlaceWithPendingFrame();
+            break;
+        case QEvent::Move:
+            PlaceWithPendingFrame();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Called after the toolkit has given the window the geometry it will
+    // map with, and before it maps it: the frame requests, the place.
+    void FirstShow()
+    {
+        AskForMoveAndCloseFrame(window_);
+        CloseWhenDestroyed(window_);
+        // Centred whole, with the frame it will get, on the monitor the
+        // person starting it is at; where the frame is not known in time,
+        // the client area until the frame is known.
+        const std::optional<Frame> frame = ExpectedFrameMargins(window_);
+        framePending_ = !frame;
+        placedOn_ = ScreenToOpenOn();
+        PlaceCentred(frame.value_or(Frame()));
+    }
+
+    // A frame in device pixels places the window to the device pixel: where
+    // the toolkit's own pixels are larger, their nearest place alone could
+    // leave the window most of one of them off centre.
+    void PlaceCentred(const Frame &frame)
+    {
+        if (!placedOn_)
+            return;
+        const QRect available = placedOn_->availableGeometry();
+        if (!frame.inDevicePixels) {
+            window_.setGeometry(
+                QRect(CentredClientPosition(available, fixedSize_, frame.sides), fixedSize_));
+            return;
+        }
+        const ScreenPixels pixels{placedOn_->geometry().topLeft(), placedOn_->devicePixelRatio()};
+        const QPoint device =
+            CentredClientDevicePosition(available, fixedSize_, frame.sides, pixels);
+        window_.setGeometry(QRect(pixels.FromDevice(device), fixedSize_));
+        if (pixels.ratio != 1)
+            MoveToDevicePosition(window_, device);
+    }
+
+    // A window manager that frames the window without saying so beforehand:
+    // centred again as soon as it tells.
+    void PlaceWithPendingFrame()
+    {
+        if (!framePending_)
+            return;
+        if (const auto frame = FrameMargins(window_)) {
+            framePending_ = false;
+            PlaceCentred(*frame);
+        }
+    }
+
+    // A window manager, a compositor or the toolkit's own title bar may put
+    // the window in a maximised or full-screen state whatever it asks; it
+    // goes back to the normal state at once.
+    void LeaveLargerStates()
+    {
+        const Qt::WindowStates states = window_.windowStates();
+        if (!(states & kLargerStates))
+            return;
+        window_.setWindowStates(states & ~kLargerStates);
+        // A Wayland compositor may hold the window to the larger state's
+        // size until it is drawn at that size, and end the program if it is
+        // not (weston does); shown anew, the window starts in the normal
+        // state, wherever the compositor places it. To the person using it
+        // a window already on screen never went away.
+        if (onWayland_) {
+            reshownByUs_ = exposed_;
+            window_.hide();
+            window_.show();
+        }
+    }
+
+    // The size follows from the window as it is, once the events in hand
+    // have been taken in: in the normal state and not at its size, it asks
+    // for its size. Nothing is remembered from one request to the next, so
+    // no order of requests leaves it at another size. The window system
+    // resizes it where it is: the toolkit would also move it to the place it
+    // last knew (where a larger state put it, or the nearest place in its own
+    // pixels at a scale, off the device pixel it was placed on).
+    void HoldSizeSoon()
+    {
+        if (!holdPending_ && window_.size() != fixedSize_) {
+            holdPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                holdPending_ = false;
+                HoldSize();
+            });
+        }
+    }
+    void HoldSize()
+    {
+        if (window_.size() == fixedSize_ || !window_.isVisible() ||
+            (window_.windowStates() & (kLargerStates | Qt::WindowMinimized)))
+            return;
+        if (!ResizeWhereItIs(window_, fixedSize_))
+            window_.resize(fixedSize_);
+    }
+
+    // An expose while the window is already on screen (uncovered by another
+    // window) needs nothing: the toolkit puts its own copy back.
+    void Exposed()
+    {
+        const bool exposed = window_.isExposed();
+        if (exposed && !exposed_ && !std::exchange(reshownByUs_, false) && shownAnew_)
+            shownAnew_();
+        exposed_ = exposed;
+    }
+
+    QWindow &window_;
+    const QSize fixedSize_;
+    const std::function<void()> shownAnew_;
+    const bool onWayland_;
+    bool shownBefore_ = false;
+    bool framePending_ = false; // centred without the frame it got
+    bool exposed_ = false;      // as the window system last reported
+    bool reshownByUs_ = false;  // hidden and shown again here
+    bool holdPending_ = false;
+    // The monitor it opened on, for centring again once the frame is known.
+    QPointer<QScreen> placedOn_;
+};
+
+} // namespace
+
+void KeepWindowRules(QWindow &window, QSize fixedSize, std::function<void()> shownAnew)
+{
+    new WindowRules(window, fixedSize, std::move(shownAnew));
+}
+
+} // namespace swatchling

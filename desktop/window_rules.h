@@ -1,0 +1,24 @@
+// What the window keeps to with the desktop around it, whatever a window
+// manager, a compositor or another client asks: it opens centred, frame
+// included, on the monitor the person starting it is at, in a frame that can
+// be moved and closed and nothing else; it stays in the normal state, at its
+// fixed size, where it is; and a window that another client destroys closes
+// as a close would.
+#pragma once
+
+#include <QSize>
+
+#include <functional>
+
+class QWindow;
+
+namespace swatchling {
+
+// Attaches the rules to a window that exists and is about to be shown for
+// the first time; they live as long as it. `shownAnew` runs whenever the
+// window system shows the window after it was not shown: on the first show
+// and after every unmap, but not where the rules hid and showed it again
+// themselves (a window that never left the screen for the person using it).
+void KeepWindowRules(QWindow &window, QSize fixedSize, std::function<void()> shownAnew);
+
+} // namespace swatchling
