@@ -1,5 +1,6 @@
 #include "clipboard_after_exit.h"
 #include "command_line.h"
+#include "end_bound.h"
 #include "end_signals.h"
 #include "fonts_meanwhile.h"
 #include "input_method.h"
@@ -31,5 +32,7 @@ int main(int argc, char *argv[])
     swatchling::frmMain window;
     window.show();
     guard.Dismiss();
-    return application.exec();
+    const int status = application.exec();
+    swatchling::BoundTheEnd(status);
+    return status;
 }

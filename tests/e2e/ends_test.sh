@@ -2,10 +2,12 @@
 # Every way the program is asked to end, with a clipboard manager running
 # (xfsettingsd takes its part): the end signals and the window's destruction
 # by another client end it as a close does, with status 0 and the copied text
-# handed to the manager; a killed X connection or a dead X server end it at
-# once with status 1.
-SWATCHLING=${1:?usage: ends_test.sh swatchling x11_probe}
-PROBE=${2:?usage: ends_test.sh swatchling x11_probe}
+# handed to the manager, even where the toolkit's clean-up hangs; a killed X
+# connection or a dead X server end it at once with status 1.
+usage="usage: ends_test.sh swatchling x11_probe hung_close_display.so"
+SWATCHLING=${1:?$usage}
+PROBE=${2:?$usage}
+HUNG_CLOSE_DISPLAY=${3:?$usage}
 source "$(dirname "$0")/x11_session.sh"
 
 # manager | the end | exit status | the copied text afterwards
@@ -104,6 +106,19 @@ expect_clipboard "rgb<0.875,0.4375,0>" "started under nohup, it copies after a h
 kill -TERM "$swatchling_pid"
 wait_for_exit "$swatchling_pid" 5 || fail "under nohup: still running 5 s after SIGTERM"
 wait "$swatchling_pid" || fail "under nohup: SIGTERM ended it with status $?"
+
+# A clean-up that hangs in the display library once the event loop is over:
+# the program still ends, with status 0, within the few seconds the toolkit
+# may take to hand the clipboard to the manager, and the text is kept.
+LD_PRELOAD=$HUNG_CLOSE_DISPLAY HUNG_CLOSE_DISPLAY_MARK="$work_dir/hung" \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 copy_swatch "a hung clean-up"
+kill -TERM "$swatchling_pid"
+wait_for_exit "$swatchling_pid" 10 || fail "with a hung clean-up: still running 10 s after SIGTERM"
+[ -e "$work_dir/hung" ] || fail "the clean-up never reached the display library's close"
+actual=0
+wait "$swatchling_pid" || actual=$?
+[ "$actual" -eq 0 ] || fail "with a hung clean-up: exit status $actual: $(tail -n 3 "$work_dir/swatchling.log")"
+expect_clipboard "rgb<0,0.75,0.75>" "a hung clean-up: status 0, the text kept"
 
 # The X server going away ends the program at once, with Qt's line.
 start_swatchling

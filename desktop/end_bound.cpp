@@ -1,0 +1,40 @@
+#include "end_bound.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+namespace swatchling {
+
+namespace {
+
+// Once the copied text has been handed on, nothing of the user's is left for
+// the clean-up to do.
+constexpr auto kEndBound = std::chrono::seconds(2);
+// Where the program still owns the clipboard, Qt hands it to an X11
+// clipboard manager as it closes its connection, and waits up to five
+// seconds for the manager's answer.
+constexpr auto kEndBoundOwningClipboard = std::chrono::seconds(7);
+
+} // namespace
+
+void BoundTheEnd(int status)
+{
+    const bool owns = qGuiApp && QGuiApplication::clipboard()->ownsClipboard();
+    const auto bound = owns ? kEndBoundOwningClipboard : kEndBound;
+    try {
+        std::thread([bound, status] {
+            std::this_thread::sleep_for(bound);
+            std::_Exit(status);
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to watch with: the clean-up runs unbounded, as it would
+        // anyway.
+    }
+}
+
+} // namespace swatchling
