@@ -275,7 +275,7 @@ swatch_framed() {
 # one only, so a move straight on to the Copy button could overtake this one.
 select_swatch() {
     point_at_swatch "$1" "$2"
-    wait_up_to 5 swatch_framed "$1" "$2" || fail "no frame appeared on the swatch at ($1, $2)"
+    wait_for swatch_framed "$1" "$2" || fail "no frame appeared on the swatch at ($1, $2)"
 }
 
 # Lets the program catch up with the pointer where nothing visible changes.
