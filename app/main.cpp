@@ -7,6 +7,7 @@
 #include "platform_choice.h"
 #include "standard_streams.h"
 #include "startup_guard.h"
+#include "toolkit_start.h"
 
 #include <QApplication>
 
@@ -20,13 +21,14 @@ int main(int argc, char *argv[])
     swatchling::PreferNativePlatform(argc, argv);
     swatchling::StartupGuard guard(argc, argv);
     swatchling::InputMethodOff inputMethodOff(argc, argv);
+    const QByteArray xDisplay = swatchling::XDisplay(argc, argv);
     QApplication application(argc, argv);
     inputMethodOff.Restore();
     guard.RequireScreen();
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
     swatchling::QuitOnEndSignals();
-    swatchling::KeepClipboardAfterExit();
+    swatchling::KeepClipboardAfterExit(xDisplay);
     const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;
     window.show();

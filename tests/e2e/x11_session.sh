@@ -31,18 +31,20 @@ fail() {
 }
 
 # Starts Xvfb on a display number it picks itself, and waits until it answers.
+# A second call starts a second server, and DISPLAY names the newest.
 start_xvfb() {
-    local screen=${1:-1024x768x24}
+    local screen=${1:-1024x768x24} number
     shift || true
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$work_dir/display" \
+    number=$(mktemp "$work_dir/display.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$number" \
         >"$work_dir/xvfb.log" 2>&1 &
     started_pids+=($!)
     for _ in $(seq 100); do
-        [ -s "$work_dir/display" ] && break
+        [ -s "$number" ] && break
         sleep 0.1
     done
-    [ -s "$work_dir/display" ] || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work_dir/display")"
+    [ -s "$number" ] || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$number")"
     for _ in $(seq 100); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
