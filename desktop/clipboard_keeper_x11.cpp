@@ -51,7 +51,9 @@ std::optional<std::string> ReadText()
     std::string text;
     std::array<char, 4096> chunk{};
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+        // Never more than one byte past the bound, which is then refused.
+        const std::size_t wanted = std::min(chunk.size(), kLongestText + 1 - text.size());
+        const ssize_t got = ::read(STDIN_FILENO, chunk.data(), wanted);
         if (got == 0)
             break;
         if (got < 0) {

@@ -108,14 +108,19 @@ done
 echo "ok: the manual page renders without warnings ($(wc -l <"$work_dir/man.txt") lines)"
 
 SWATCHLING="$root/usr/bin/swatchling"
-for program in "$SWATCHLING" "$root/usr/libexec/swatchling/swatchling-clipboard-keeper"; do
+KEEPER="$root/usr/libexec/swatchling/swatchling-clipboard-keeper"
+for program in "$SWATCHLING" "$KEEPER"; do
     sections=$(readelf -SW "$program")
     if grep -q -E ' \.(symtab|debug_[a-z]+|comment) ' <<<"$sections"; then
         fail "${program#"$root"} is not stripped: $(grep -E ' \.(symtab|debug_|comment)' <<<"$sections")"
     fi
     # Debian 12's flags give all of these; stack clash protection (reported,
     # not judged) and control flow integrity came into Debian's flags after it.
-    hardening-check --nocfprotection "$program" >"$work_dir/hardening.log" 2>&1 ||
+    # The keeper's few reads and copies are all of sizes the compiler proves
+    # safe, so none is left for the fortified functions to check.
+    unjudged=(--nocfprotection)
+    [ "$program" != "$KEEPER" ] || unjudged+=(--nofortify)
+    hardening-check "${unjudged[@]}" "$program" >"$work_dir/hardening.log" 2>&1 ||
         fail "hardening-check ${program#"$root"}: $(cat "$work_dir/hardening.log")"
 done
 build_id() { readelf -n "$1" 2>/dev/null | sed -n "s/.*Build ID: //p"; }

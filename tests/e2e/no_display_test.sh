@@ -44,6 +44,14 @@ expect_one_line_failure "an X display nobody serves" \
 swatchling_args=(-display ":$unused")
 expect_one_line_failure "Qt's -display option" \
     "^swatchling: cannot connect to the X display ':$unused'$" DISPLAY=":$other"
+# Given twice, the last one is the one Qt tries, and the one named.
+swatchling_args=(-display ":$other" --display ":$unused")
+expect_one_line_failure "-display given twice" \
+    "^swatchling: cannot connect to the X display ':$unused'$" DISPLAY=":$other"
+swatchling_args=(-platform xcb -platform bogus)
+expect_one_line_failure "-platform given twice" \
+    "^swatchling: there is no Qt display platform 'bogus' \(the platforms there are: .*\)$" \
+    DISPLAY=":$unused"
 expect_one_line_failure "a Wayland socket that is not there" \
     "^swatchling: the Wayland display 'swatchling-none' \($runtime/swatchling-none\) does not exist, and no X display is set" \
     WAYLAND_DISPLAY=swatchling-none
