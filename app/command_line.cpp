@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -139,10 +140,17 @@ CommandLineReply UsageError(const QString &problem)
             kUsageErrorStatus};
 }
 
-// The first argument that names an unknown option, as it was typed (without
-// a value given with '='); the parser itself reports names without dashes.
-QString FirstUnknown(const QStringList &arguments, const QStringList &unknownNames)
+// An argument before "--" that looks like an option: where it is, as it was
+// typed up to any '=', and its name without dashes.
+struct TypedOption {
+    qsizetype index;
+    QString typed;
+    QString name;
+};
+
+QList<TypedOption> TypedOptions(const QStringList &arguments)
 {
+    QList<TypedOption> options;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (argument == QLatin1String("--"))
@@ -153,9 +161,18 @@ QString FirstUnknown(const QStringList &arguments, const QStringList &unknownNam
         qsizetype dashes = 0;
         while (dashes < typed.size() && typed[dashes] == QLatin1Char('-'))
             ++dashes;
-        if (unknownNames.contains(typed.mid(dashes)))
-            return typed;
+        options.append({i, typed, typed.mid(dashes)});
     }
+    return options;
+}
+
+// The first argument that names an unknown option, as it was typed (without
+// a value given with '='); the parser itself reports names without dashes.
+QString FirstUnknown(const QStringList &arguments, const QStringList &unknownNames)
+{
+    for (const TypedOption &option : TypedOptions(arguments))
+        if (unknownNames.contains(option.name))
+            return option.typed;
     return unknownNames.value(0);
 }
 
@@ -163,25 +180,20 @@ QString FirstUnknown(const QStringList &arguments, const QStringList &unknownNam
 // only as the next argument, as it was typed.
 std::optional<QString> JoinedValueIgnored(const QStringList &arguments)
 {
-    const auto qtOption = [](const QString &name) -> const Option * {
-        for (const Option &option : kQtOptions)
-            if (!option.valueName.empty() && name == ToQString(option.name))
-                return &option;
-        return nullptr;
-    };
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--"))
-            break;
-        if (!argument.startsWith(QLatin1Char('-')))
+    qsizetype valueAt = -1;
+    for (const TypedOption &typed : TypedOptions(arguments)) {
+        // A Qt option's value, such as a title, may look like an option.
+        if (typed.index == valueAt)
             continue;
-        const QString typed = argument.section(QLatin1Char('='), 0, 0);
-        const Option *const option =
-            qtOption(typed.mid(typed.startsWith(QLatin1String("--")) ? 2 : 1));
-        if (!option)
+        const auto option =
+            std::find_if(kQtOptions.cbegin(), kQtOptions.cend(), [&](const Option &qtOption) {
+                return !qtOption.valueName.empty() && typed.name == ToQString(qtOption.name);
+            });
+        if (option == kQtOptions.cend())
             continue;
-        if (typed.size() == argument.size())
-            ++i; // its value, such as a title, may look like an option
+        const QString &argument = arguments[typed.index];
+        if (typed.typed.size() == argument.size())
+            valueAt = typed.index + 1;
         else if (option->joined == Joined::Ignored)
             return argument;
     }
