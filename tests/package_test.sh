@@ -137,6 +137,17 @@ echo "ok: apt installs it on this system"
 
 [ -f "$root/usr/share/applications/org.swatchling.Swatchling.desktop" ] ||
     fail "the package lacks the menu entry"
+# An address-space limit below what the toolkit needs: the one line and
+# status 1, before any display is tried (the sanitizer build cannot run
+# under such a limit at all, so the packaged program is the one to ask).
+status=0
+(ulimit -v 262144 && env -u DISPLAY -u WAYLAND_DISPLAY "$SWATCHLING") >"$work_dir/out" \
+    2>"$work_dir/err" </dev/null || status=$?
+[ "$status" -eq 1 ] && [ ! -s "$work_dir/out" ] && [ "$(wc -l <"$work_dir/err")" -eq 1 ] &&
+    grep -q "^swatchling: the address-space limit (ulimit -v) of 262144 KiB is below" "$work_dir/err" ||
+    fail "under ulimit -v 262144: status $status, $(cat "$work_dir/err")"
+echo "ok: under ulimit -v 262144: $(cat "$work_dir/err")"
+
 start_xvfb
 start_swatchling
 select_swatch 70 40
