@@ -70,9 +70,9 @@ const Helper kWlCopy{"wl-copy", {"wl-copy", "--foreground", "--type", "text/plai
 // window was on whatever DISPLAY says.
 Helper X11Keeper()
 {
-    static const QByteArray path =
-        (QCoreApplication::applicationDirPath() + QLatin1String("/" SWATCHLING_KEEPER))
-            .toLocal8Bit();
+    static const QByteArray path = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                   QLatin1String("/" SWATCHLING_KEEPER))
+                                       .toLocal8Bit();
     return {path, {path.constData(), xDisplayOpened.constData(), nullptr}};
 }
 

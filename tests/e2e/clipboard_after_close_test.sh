@@ -317,4 +317,44 @@ echo "ok: without $tool: status 0, and $(grep "$tool" "$work_dir/swatchling.log"
 
 copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
 count_left 1 || fail "not one process stayed behind after SIGTERM: $(left_behind)"
+
+if [ "$desktop" = none ]; then
+    # The keeper alone, byte for byte, in every form it offers: STRING is
+    # ISO 8859-1 and not offered beyond it, TEXT then UTF-8; a text that is
+    # not UTF-8 never reaches the clipboard.
+    keeper=$(dirname "$SWATCHLING")/../libexec/swatchling/swatchling-clipboard-keeper
+    bytes() { timeout 5 xclip -o -selection clipboard -t "$1" 2>/dev/null | od -An -tx1 | xargs; }
+    # text | target | the bytes served, or "" for a target refused
+    forms="
+rgb<0.5,\xc3\xa4> | UTF8_STRING | 72 67 62 3c 30 2e 35 2c c3 a4 3e
+rgb<0.5,\xc3\xa4> | STRING      | 72 67 62 3c 30 2e 35 2c e4 3e
+rgb<0.5,\xc3\xa4> | TEXT        | 72 67 62 3c 30 2e 35 2c e4 3e
+\xe2\x82\xac        | STRING      |
+\xe2\x82\xac        | TEXT        | e2 82 ac
+"
+    trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+    owner_changed() { [ "$("$PROBE" owner CLIPBOARD)" != "$1" ]; }
+    while IFS='|' read -r text target expected; do
+        text=$(trim "$text") target=$(trim "$target") expected=$(trim "$expected")
+        [ -n "$target" ] || continue
+        owner=$("$PROBE" owner CLIPBOARD)
+        printf "$text" | "$keeper" "$DISPLAY" &
+        started_pids+=($!)
+        wait_for owner_changed "$owner" || fail "the keeper did not take the clipboard for '$text'"
+        [ "$(bytes "$target")" = "$expected" ] ||
+            fail "'$text' as $target: '$(bytes "$target")', expected '$expected'"
+        offered=$(timeout 5 xclip -o -selection clipboard -t TARGETS | xargs)
+        if [ -n "$expected" ]; then
+            grep -qw "$target" <<<"$offered" || fail "'$text': TARGETS offers no $target: $offered"
+        else
+            ! grep -qw "$target" <<<"$offered" || fail "'$text': TARGETS offers $target: $offered"
+        fi
+    done <<<"$forms"
+    set_clipboard "another program's text"
+    status=0
+    printf '\xff\xfe' | "$keeper" "$DISPLAY" || status=$?
+    [ "$status" -ne 0 ] || fail "the keeper took a text that is not UTF-8"
+    pastes "another program's text" || fail "after a text that is not UTF-8: '$(paste)'"
+    echo "ok: the keeper serves UTF8_STRING, STRING and TEXT byte for byte, and no text that is not UTF-8"
+fi
 echo "clipboard after close, $desktop: all checks passed"
