@@ -2,12 +2,15 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +28,22 @@ constexpr std::string_view kWhatItDoes =
     "rgb<0.875,0.4375,0> or rgb 0.5.\n";
 
 enum class Shown : std::uint8_t { InHelp, Quietly };
+// Whether the toolkit also reads "-name=value", or only the value as the
+// next argument; the parser here would take both.
+enum class Joined : std::uint8_t { Read, Ignored };
 
 struct Option {
     std::string_view name;
     std::string_view valueName; // empty for an option that takes no value
     std::string_view description;
     Shown shown = Shown::InHelp;
+    Joined joined = Joined::Ignored;
 };
+
+constexpr std::string_view kJoinedValues =
+    "\nQt's options take one dash or two, and their value as the next argument:\n"
+    "-display=:1 and --platform=xcb are refused (exit status 2), since Qt would\n"
+    "ignore them; only -style and -stylesheet also take -style=fusion.\n";
 
 constexpr Option kHelp{"help", "", "print this help and exit"};
 constexpr Option kVersion{"version", "", "print the version and exit"};
@@ -43,8 +55,8 @@ constexpr Option kVersion{"version", "", "print the version and exit"};
 constexpr std::array kQtOptions = {
     Option{"platform", "name", "the display platform: xcb (X11) or wayland"},
     Option{"display", "display", "the X11 display to open the window on"},
-    Option{"style", "style", "the widget style, such as Fusion"},
-    Option{"stylesheet", "file", "a Qt style sheet for the window"},
+    Option{"style", "style", "the widget style, such as Fusion", Shown::InHelp, Joined::Read},
+    Option{"stylesheet", "file", "a Qt style sheet for the window", Shown::InHelp, Joined::Read},
     Option{"reverse", "", "lay the window out from right to left"},
     Option{"platformtheme", "name", "the platform theme, such as gtk3"},
     Option{"platformpluginpath", "path", "where to look for display platform plugins"},
@@ -58,7 +70,7 @@ constexpr std::array kQtOptions = {
     Option{"session", "id", "", Shown::Quietly},
     Option{"name", "name", "", Shown::Quietly},
     Option{"visual", "id", "", Shown::Quietly},
-    Option{"qmljsdebugger", "settings", "", Shown::Quietly},
+    Option{"qmljsdebugger", "settings", "", Shown::Quietly, Joined::Read},
     Option{"widgetcount", "", "", Shown::Quietly},
     Option{"testability", "", "", Shown::Quietly},
     Option{"nograb", "", "", Shown::Quietly},
@@ -116,6 +128,7 @@ std::string HelpText()
     };
     append("Options:", own);
     append("Qt's standard options, among them:", qt);
+    text.append(kJoinedValues);
     return text;
 }
 
@@ -127,10 +140,17 @@ CommandLineReply UsageError(const QString &problem)
             kUsageErrorStatus};
 }
 
-// The first argument that names an unknown option, as it was typed (without
-// a value given with '='); the parser itself reports names without dashes.
-QString FirstUnknown(const QStringList &arguments, const QStringList &unknownNames)
+// An argument before "--" that looks like an option: where it is, as it was
+// typed up to any '=', and its name without dashes.
+struct TypedOption {
+    qsizetype index;
+    QString typed;
+    QString name;
+};
+
+QList<TypedOption> TypedOptions(const QStringList &arguments)
 {
+    QList<TypedOption> options;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (argument == QLatin1String("--"))
@@ -141,10 +161,43 @@ QString FirstUnknown(const QStringList &arguments, const QStringList &unknownNam
         qsizetype dashes = 0;
         while (dashes < typed.size() && typed[dashes] == QLatin1Char('-'))
             ++dashes;
-        if (unknownNames.contains(typed.mid(dashes)))
-            return typed;
+        options.append({i, typed, typed.mid(dashes)});
     }
+    return options;
+}
+
+// The first argument that names an unknown option, as it was typed (without
+// a value given with '='); the parser itself reports names without dashes.
+QString FirstUnknown(const QStringList &arguments, const QStringList &unknownNames)
+{
+    for (const TypedOption &option : TypedOptions(arguments))
+        if (unknownNames.contains(option.name))
+            return option.typed;
     return unknownNames.value(0);
+}
+
+// The first argument that gives a value with '=' to a Qt option that reads it
+// only as the next argument, as it was typed.
+std::optional<QString> JoinedValueIgnored(const QStringList &arguments)
+{
+    qsizetype valueAt = -1;
+    for (const TypedOption &typed : TypedOptions(arguments)) {
+        // A Qt option's value, such as a title, may look like an option.
+        if (typed.index == valueAt)
+            continue;
+        const auto option =
+            std::find_if(kQtOptions.cbegin(), kQtOptions.cend(), [&](const Option &qtOption) {
+                return !qtOption.valueName.empty() && typed.name == ToQString(qtOption.name);
+            });
+        if (option == kQtOptions.cend())
+            continue;
+        const QString &argument = arguments[typed.index];
+        if (typed.typed.size() == argument.size())
+            valueAt = typed.index + 1;
+        else if (option->joined == Joined::Ignored)
+            return argument;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -180,6 +233,12 @@ std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const a
             problem[0] = problem[0].toLower();
         return UsageError(problem);
     }
+    if (const std::optional<QString> joined = JoinedValueIgnored(arguments)) {
+        const QString typed = joined->section(QLatin1Char('='), 0, 0);
+        return UsageError(QStringLiteral("option '%1': Qt takes the value as the next argument, "
+                                         "as in '%2 %3'")
+                              .arg(*joined, typed, joined->section(QLatin1Char('='), 1)));
+    }
     if (parser.isSet(help))
         return CommandLineReply{CommandLineReply::Stream::Output, HelpText(), 0};
     if (parser.isSet(version))
@@ -193,10 +252,17 @@ std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const a
 
 int Print(const CommandLineReply &reply)
 {
-    std::FILE *stream = reply.stream == CommandLineReply::Stream::Output ? stdout : stderr;
-    std::fputs(reply.text.c_str(), stream);
-    std::fflush(stream);
-    return reply.exitStatus;
+    const bool output = reply.stream == CommandLineReply::Stream::Output;
+    std::FILE *stream = output ? stdout : stderr;
+    errno = 0;
+    const bool written = std::fputs(reply.text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+    if (!written && output) {
+        const int error = errno;
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", kProgram.data(),
+                     error != 0 ? std::strerror(error) : "write error");
+        return kWriteErrorStatus;
+    }
+    return written ? reply.exitStatus : kWriteErrorStatus;
 }
 
 } // namespace swatchling

@@ -11,6 +11,9 @@ namespace swatchling {
 // The exit status of a command line the program cannot follow, as for most
 // Unix tools; status 1 stays the one for a window that could not open.
 inline constexpr int kUsageErrorStatus = 2;
+// The exit status where the reply could not be written (a full disk, a
+// closed pipe): the one of a program that could not do what it was asked.
+inline constexpr int kWriteErrorStatus = 1;
 
 struct CommandLineReply {
     enum class Stream : std::uint8_t { Output, Error };
@@ -27,7 +30,9 @@ struct CommandLineReply {
 // error with kUsageErrorStatus.
 std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const argv[]);
 
-// Writes the reply where it belongs and returns its exit status.
+// Writes the reply where it belongs and returns its exit status, or
+// kWriteErrorStatus, with a line on standard error, where it could not be
+// written whole.
 int Print(const CommandLineReply &reply);
 
 } // namespace swatchling

@@ -2,7 +2,7 @@
 # What the copied text costs at the end, where nothing else keeps the
 # clipboard: the time from a close to the program's exit, with a copy handed
 # on and without one, and the memory of what stays behind to serve it. On
-# X11 with no window manager (xclip), and on sway (wl-copy).
+# X11 with no window manager (the program's own keeper), and on sway (wl-copy).
 #   bench/clipboard_after_exit.sh SWATCHLING X11_PROBE [RUNS]
 SWATCHLING=$(realpath "${1:?usage: clipboard_after_exit.sh swatchling x11_probe [runs]}")
 PROBE=${2:?usage: clipboard_after_exit.sh swatchling x11_probe [runs]}
@@ -85,7 +85,7 @@ start_session_bus
 launch() { start_swatchling; }
 close_window() { "$PROBE" close "$swatchling_window"; }
 paste() { clipboard; }
-measure "X11, no window manager (xclip)"
+measure "X11, no window manager (the keeper)"
 
 # sway, as nobody, as the end-to-end test runs it.
 start_sway

@@ -4,6 +4,6 @@
 
 namespace swatchling {
 
-void KeepClipboardAfterExit() {}
+void KeepClipboardAfterExit(const QByteArray &) {}
 
 } // namespace swatchling

@@ -1,8 +1,9 @@
-// The copied text handed on at the end, on X11 and on Wayland, to the tools
-// Debian ships for it: xclip, and wl-copy of wl-clipboard. Each reads the
-// text on its standard input, takes the clipboard and serves it until
+// The copied text handed on at the end: on X11 to the program's own keeper
+// (swatchling-clipboard-keeper, installed beside it), on the X display the
+// window was on; on Wayland to wl-copy of Debian's wl-clipboard. Each reads
+// the text on its standard input, takes the clipboard and serves it until
 // another client takes it or the display goes away, then ends; a second
-// Swatchling's helper takes the clipboard from the first, which ends.
+// Swatchling's keeper takes the clipboard from the first, which ends.
 //
 // Who else keeps the text decides whether one is needed. On X11 a clipboard
 // manager owns CLIPBOARD_MANAGER, and the toolkit hands it the text itself.
@@ -16,8 +17,11 @@
 
 #include <QByteArray>
 #include <QClipboard>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QList>
+#include <QScreen>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -27,6 +31,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -50,14 +55,26 @@ constexpr int kTakeOverWaitMs = 500;
 constexpr int kHelperLookMs = 2;
 
 struct Helper {
-    const char *name;
-    std::array<const char *, 7> argv; // ends with a null
+    QByteArray name;
+    std::array<const char *, 6> argv; // ends with a null
 };
+
+// The X display the toolkit opened, for the keeper to serve.
+QByteArray xDisplayOpened;
 
 // Both stay in the foreground, so that a helper that cannot start is seen to
 // end; the session of its own keeps it from the terminal's signals.
-constexpr Helper kXclip{"xclip", {"xclip", "-selection", "clipboard", "-in", "-quiet", nullptr}};
-constexpr Helper kWlCopy{"wl-copy", {"wl-copy", "--foreground", "--type", "text/plain", nullptr}};
+const Helper kWlCopy{"wl-copy", {"wl-copy", "--foreground", "--type", "text/plain", nullptr}};
+
+// The keeper as installed relative to the program, serving the display the
+// window was on whatever DISPLAY says.
+Helper X11Keeper()
+{
+    static const QByteArray path = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                   QLatin1String("/" SWATCHLING_KEEPER))
+                                       .toLocal8Bit();
+    return {path, {path.constData(), xDisplayOpened.constData(), nullptr}};
+}
 
 bool OnWayland()
 {
@@ -68,13 +85,15 @@ struct FreeReply {
     void operator()(void *reply) const { std::free(reply); }
 };
 
-// Whether an X11 clipboard manager runs: CLIPBOARD_MANAGER has an owner.
-bool X11ManagerRuns()
+xcb_connection_t *X11Connection()
 {
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *const connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return false;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether an X11 clipboard manager runs: CLIPBOARD_MANAGER has an owner.
+bool X11ManagerRuns(xcb_connection_t *connection)
+{
     constexpr std::string_view kName = "CLIPBOARD_MANAGER";
     const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
         connection,
@@ -88,19 +107,50 @@ bool X11ManagerRuns()
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-// The tool that must keep the text, or none where something else keeps it.
-const Helper *HelperNeeded()
+// Whether the X server is a Wayland compositor's: Xwayland names its
+// outputs XWAYLAND0 and on, and from release 23.1 announces an extension of
+// that name too. None where the server does not answer.
+std::optional<bool> X11ServerIsXwayland(xcb_connection_t *connection)
 {
-    if (OnWayland())
-        return CompositorOffersDataControl().value_or(false) ? &kWlCopy : nullptr;
-    if (X11ManagerRuns())
-        return nullptr;
-    // Through a Wayland compositor's X server: the compositor keeps what the
-    // X clipboard held where it would keep a Wayland client's copy.
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+    constexpr std::string_view kName = "XWAYLAND";
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen *screen) {
+            return screen->name().startsWith(QLatin1String(kName.data(), kName.size()));
+        }))
+        return true;
+    const std::unique_ptr<xcb_query_extension_reply_t, FreeReply> extension(
+        xcb_query_extension_reply(
+            connection,
+            xcb_query_extension(connection, static_cast<std::uint16_t>(kName.size()), kName.data()),
+            nullptr));
+    if (!extension)
+        return std::nullopt;
+    return extension->present != 0;
+}
+
+// The tool that must keep the text, or none where something else keeps it.
+std::optional<Helper> HelperNeeded()
+{
+    if (OnWayland()) {
+        if (CompositorOffersDataControl().value_or(false))
+            return kWlCopy;
+        return std::nullopt;
+    }
+    xcb_connection_t *const connection = X11Connection();
+    if (!connection)
+        return std::nullopt;
+    if (X11ManagerRuns(connection))
+        return std::nullopt;
+    // On a Wayland compositor's X server: the compositor keeps what the X
+    // clipboard held where it would keep a Wayland client's copy. The
+    // window's own X server decides, not the environment; where either
+    // cannot be asked, the keeper runs, since a second copy costs less than
+    // none.
+    if (X11ServerIsXwayland(connection) == std::optional(true) &&
+        qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
         CompositorOffersDataControl() == std::optional(false))
-        return nullptr;
-    return &kXclip;
+        return std::nullopt;
+    return X11Keeper();
 }
 
 class Fd {
@@ -165,7 +215,7 @@ Started Start(const Helper &helper, const QByteArray &text)
     posix_spawnattr_setflags(&attributes, flags);
 
     Started started;
-    started.error = posix_spawnp(&started.pid, helper.name, &actions, &attributes,
+    started.error = posix_spawnp(&started.pid, helper.argv[0], &actions, &attributes,
                                  const_cast<char *const *>(helper.argv.data()), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -187,7 +237,7 @@ void AwaitTakeOver(const Helper &helper, pid_t pid, QClipboard &clipboard)
         if (::waitpid(pid, &status, WNOHANG) != pid)
             return;
         std::fprintf(stderr, "swatchling: %s ended (status %d); the copied text is gone\n",
-                     helper.name, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+                     helper.name.constData(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         loop.quit();
     });
     look.start(kHelperLookMs);
@@ -204,13 +254,13 @@ void HandOn()
     const QByteArray text = clipboard->text(QClipboard::Clipboard).toUtf8();
     if (text.isEmpty())
         return;
-    const Helper *const helper = HelperNeeded();
+    const std::optional<Helper> helper = HelperNeeded();
     if (!helper)
         return;
     const Started started = Start(*helper, text);
     if (started.error != 0) {
         std::fprintf(stderr, "swatchling: cannot start %s (%s); the copied text is gone\n",
-                     helper->name, std::strerror(started.error));
+                     helper->name.constData(), std::strerror(started.error));
         return;
     }
     AwaitTakeOver(*helper, started.pid, *clipboard);
@@ -218,8 +268,9 @@ void HandOn()
 
 } // namespace
 
-void KeepClipboardAfterExit()
+void KeepClipboardAfterExit(const QByteArray &xDisplay)
 {
+    xDisplayOpened = xDisplay;
     QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, qGuiApp, HandOn);
 }
 

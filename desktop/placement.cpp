@@ -36,9 +36,15 @@ int Nearest(qreal value)
 
 QScreen *ScreenToOpenOn()
 {
-    if (QScreen *const underPointer = QGuiApplication::screenAt(QCursor::pos()))
+    QScreen *const primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return nullptr;
+    // The window opens on the primary screen's X screen (DISPLAY=:0.1 names
+    // the second); only its monitors share its coordinates, and another X
+    // screen's monitor at the same place is not where the window goes.
+    if (QScreen *const underPointer = primary->virtualSiblingAt(QCursor::pos(primary)))
         return underPointer;
-    return QGuiApplication::primaryScreen();
+    return primary;
 }
 
 QPoint CentredClientPosition(const QRect &available, QSize client, const QMargins &frame)

@@ -12,7 +12,8 @@ class QScreen;
 namespace swatchling {
 
 // The monitor under the pointer, else the primary one, as desktops choose
-// for a new window; none where the toolkit knows no screen.
+// for a new window; among the primary one's siblings alone (one X screen's
+// monitors), where the window opens. None where the toolkit knows no screen.
 QScreen *ScreenToOpenOn();
 
 // The top-left of the client area for the whole window, client area and

@@ -8,11 +8,13 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -46,6 +48,10 @@ std::string waylandLost;
 // Below 15 bits a pixel Qt's X11 platform has no image format to draw in:
 // the window would show black.
 constexpr int kLeastDepth = 15;
+
+// The fewest device pixels per pixel that still draw a swatch's 1-pixel
+// frame: a 16-pixel swatch keeps 4 device pixels.
+constexpr qreal kLeastScale = 0.25;
 
 // Qt's Wayland platform ends the process itself when its connection fails.
 constexpr QLatin1String kWaylandConnectionLost("The Wayland connection");
@@ -182,7 +188,7 @@ StartupGuard::~StartupGuard()
     Dismiss();
 }
 
-void StartupGuard::RequireScreen()
+void StartupGuard::RequireScreen(QSize window)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QString platform = QGuiApplication::platformName();
@@ -198,6 +204,27 @@ void StartupGuard::RequireScreen()
                 .arg(where)
                 .arg(screen->depth())
                 .arg(kLeastDepth));
+    // A scale the screen cannot show (QT_SCALE_FACTOR, or a DPI setting such
+    // as Xft.dpi) would give a window of no size or the size of the
+    // coordinate space, and memory to match. Above 1 the window must fit on
+    // the screen; at 1 and below a screen too small keeps its title bar.
+    const qreal scale = screen->devicePixelRatio();
+    const QString asked =
+        QStringLiteral("%1 asks for %2 device pixels per pixel (QT_SCALE_FACTOR, or a DPI setting "
+                       "such as Xft.dpi)")
+            .arg(where)
+            .arg(scale);
+    if (!std::isfinite(scale) || scale < kLeastScale)
+        ExitStartFailed(
+            QStringLiteral("%1; the window needs at least %2").arg(asked).arg(kLeastScale));
+    // Compared where Qt rounds both alike, in device-independent pixels.
+    const QSize screenSize = screen->geometry().size();
+    if (scale > 1 && (window.width() > screenSize.width() || window.height() > screenSize.height()))
+        ExitStartFailed(
+            QStringLiteral("%1; the window, %2 x %3 pixels, would be larger than its screen")
+                .arg(asked)
+                .arg(window.width())
+                .arg(window.height()));
 }
 
 void StartupGuard::Dismiss()

@@ -2,6 +2,8 @@
 // cannot start: no display to reach, no screen, too few colours.
 #pragma once
 
+#include <QSize>
+
 namespace swatchling {
 
 // While alive, the toolkit's start-up messages are held back; if the toolkit
@@ -19,8 +21,10 @@ public:
     StartupGuard &operator=(const StartupGuard &) = delete;
 
     // Once the toolkit has started: gives up in the same way where it
-    // offers no screen, or one with too few colours to show the palette.
-    void RequireScreen();
+    // offers no screen, one with too few colours to show the palette, or a
+    // scale at which a window of this size (device-independent pixels)
+    // would vanish or outgrow the screen.
+    void RequireScreen(QSize window);
     void Dismiss();
 };
 

@@ -10,13 +10,16 @@ namespace swatchling {
 
 namespace {
 
+// The value after the last of an option, with one dash or two: the toolkit
+// reads its options in order, and the last one given wins.
 QByteArray ArgumentAfter(int argc, char *argv[], const char *option)
 {
+    QByteArray value;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], option) == 0 ||
             (argv[i][0] == '-' && std::strcmp(argv[i] + 1, option) == 0))
-            return QByteArray(argv[i + 1]);
-    return {};
+            value = QByteArray(argv[++i]);
+    return value;
 }
 
 } // namespace

@@ -18,7 +18,6 @@ build_packages=(
     libgl-dev
     libxcb1-dev
     libwayland-dev
-    xclip
     wl-clipboard
     fonts-dejavu-core
     dpkg-dev
@@ -39,6 +38,7 @@ test_packages=(
     x11-utils
     x11-xserver-utils
     xdotool
+    xclip
     libx11-dev
     libxext-dev
     libxtst-dev

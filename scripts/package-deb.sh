@@ -7,9 +7,10 @@
 #
 #   scripts/package-deb.sh [BUILD_DIR]     (default build/release)
 #
-# Leaves swatchling_VERSION_ARCH.deb in BUILD_DIR, with the program's debug
-# information beside it (swatchling.debug, found by its build id), and
-# prints the package's path.
+# Leaves swatchling_VERSION_ARCH.deb in BUILD_DIR, with the debug
+# information of the program and of its clipboard keeper beside it
+# (swatchling.debug, swatchling-clipboard-keeper.debug, found by their build
+# ids), and prints the package's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd -P)
@@ -45,5 +46,7 @@ export CXXFLAGS="$CXXFLAGS $CPPFLAGS -ffile-prefix-map=$build_dir=."
 cmake --preset release --fresh -B "$build_dir" >&2
 cmake --build "$build_dir" --parallel "${SWATCHLING_JOBS:-$(nproc)}" >&2
 objcopy --only-keep-debug "$build_dir/app/swatchling" "$build_dir/swatchling.debug"
+objcopy --only-keep-debug "$build_dir/libexec/swatchling/swatchling-clipboard-keeper" \
+    "$build_dir/swatchling-clipboard-keeper.debug"
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$build_dir" >&2
 ls "$build_dir"/swatchling_*.deb

@@ -16,6 +16,7 @@ cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
 
 for file in \
     bin/swatchling \
+    libexec/swatchling/swatchling-clipboard-keeper \
     "share/applications/$APP_ID.desktop" \
     "share/metainfo/$APP_ID.metainfo.xml" \
     "share/icons/hicolor/32x32/apps/$APP_ID.png" \
@@ -24,7 +25,9 @@ for file in \
     share/man/man1/swatchling.1.gz; do
     [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
-[ -x "$prefix/bin/swatchling" ] || fail "bin/swatchling is not executable"
+for program in bin/swatchling libexec/swatchling/swatchling-clipboard-keeper; do
+    [ -x "$prefix/$program" ] || fail "$program is not executable"
+done
 echo "ok: every file installed"
 
 desktop-file-validate "$prefix/share/applications/$APP_ID.desktop" ||

@@ -68,9 +68,10 @@ echo "ok: lintian finds no error or warning"
 long=$(dpkg-deb -f "$deb" Description | awk 'length > 80')
 [ -z "$long" ] || fail "description lines over 80 columns: $long"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins xclip; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libxcb1 qt6-qpa-plugins; do
     grep -q -E "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+! grep -q xclip <<<"$depends" || fail "Depends still names xclip, which the keeper replaced: $depends"
 [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, wl-clipboard" ] ||
     fail "qt6-wayland and wl-clipboard are not recommended: $(dpkg-deb -f "$deb" Recommends)"
 echo "ok: Maintainer: $packager; Depends: $depends"
@@ -107,14 +108,21 @@ done
 echo "ok: the manual page renders without warnings ($(wc -l <"$work_dir/man.txt") lines)"
 
 SWATCHLING="$root/usr/bin/swatchling"
-sections=$(readelf -SW "$SWATCHLING")
-if grep -q -E ' \.(symtab|debug_[a-z]+|comment) ' <<<"$sections"; then
-    fail "the program is not stripped: $(grep -E ' \.(symtab|debug_|comment)' <<<"$sections")"
-fi
-# Debian 12's flags give all of these; stack clash protection (reported, not
-# judged) and control flow integrity came into Debian's flags after it.
-hardening-check --nocfprotection "$SWATCHLING" >"$work_dir/hardening.log" 2>&1 ||
-    fail "hardening-check: $(cat "$work_dir/hardening.log")"
+KEEPER="$root/usr/libexec/swatchling/swatchling-clipboard-keeper"
+for program in "$SWATCHLING" "$KEEPER"; do
+    sections=$(readelf -SW "$program")
+    if grep -q -E ' \.(symtab|debug_[a-z]+|comment) ' <<<"$sections"; then
+        fail "${program#"$root"} is not stripped: $(grep -E ' \.(symtab|debug_|comment)' <<<"$sections")"
+    fi
+    # Debian 12's flags give all of these; stack clash protection (reported,
+    # not judged) and control flow integrity came into Debian's flags after it.
+    # The keeper's few reads and copies are all of sizes the compiler proves
+    # safe, so none is left for the fortified functions to check.
+    unjudged=(--nocfprotection)
+    [ "$program" != "$KEEPER" ] || unjudged+=(--nofortify)
+    hardening-check "${unjudged[@]}" "$program" >"$work_dir/hardening.log" 2>&1 ||
+        fail "hardening-check ${program#"$root"}: $(cat "$work_dir/hardening.log")"
+done
 build_id() { readelf -n "$1" 2>/dev/null | sed -n "s/.*Build ID: //p"; }
 debug=$work_dir/one/swatchling.debug
 [ -n "$(build_id "$SWATCHLING")" ] && [ "$(build_id "$debug")" = "$(build_id "$SWATCHLING")" ] ||
@@ -129,6 +137,17 @@ echo "ok: apt installs it on this system"
 
 [ -f "$root/usr/share/applications/org.swatchling.Swatchling.desktop" ] ||
     fail "the package lacks the menu entry"
+# An address-space limit below what the toolkit needs: the one line and
+# status 1, before any display is tried (the sanitizer build cannot run
+# under such a limit at all, so the packaged program is the one to ask).
+status=0
+(ulimit -v 262144 && env -u DISPLAY -u WAYLAND_DISPLAY "$SWATCHLING") >"$work_dir/out" \
+    2>"$work_dir/err" </dev/null || status=$?
+[ "$status" -eq 1 ] && [ ! -s "$work_dir/out" ] && [ "$(wc -l <"$work_dir/err")" -eq 1 ] &&
+    grep -q "^swatchling: the address-space limit (ulimit -v) of 262144 KiB is below" "$work_dir/err" ||
+    fail "under ulimit -v 262144: status $status, $(cat "$work_dir/err")"
+echo "ok: under ulimit -v 262144: $(cat "$work_dir/err")"
+
 start_xvfb
 start_swatchling
 select_swatch 70 40

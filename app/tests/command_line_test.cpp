@@ -67,6 +67,8 @@ void CommandLineTest::opensTheWindow_data()
     QTest::newRow("not in the help") << QStringList{
         "-qwindowtitle", "x", "-geometry", "+1+1", "-widgetcount", "-qmljsdebugger=port:1"};
     QTest::newRow("a value like an option") << QStringList{"-qwindowtitle", "--help"};
+    QTest::newRow("a value like a joined option") << QStringList{"-qwindowtitle", "--display=:1"};
+    QTest::newRow("-stylesheet=") << QStringList{"--stylesheet=a.qss"};
     QTest::newRow("end of options") << QStringList{"-platform", "offscreen", "--"};
 }
 
@@ -163,6 +165,17 @@ void CommandLineTest::usageErrors_data()
                               << "swatchling: missing value after '-platform'";
     QTest::newRow("a value for a switch")
         << QStringList{"--version=2"} << "swatchling: unexpected value after '--version'";
+    // Qt reads these values only as the next argument, and would ignore them.
+    QTest::newRow("--display=") << QStringList{"--display=:5"}
+                                << "swatchling: option '--display=:5': Qt takes the value as the "
+                                   "next argument, as in '--display :5'";
+    QTest::newRow("-platform= after --help")
+        << QStringList{"--help", "-platform=xcb"}
+        << "swatchling: option '-platform=xcb': Qt takes the value as the next argument, as in "
+           "'-platform xcb'";
+    QTest::newRow("-qwindowtitle=") << QStringList{"-qwindowtitle=Palette"}
+                                    << "swatchling: option '-qwindowtitle=Palette': Qt takes the "
+                                       "value as the next argument, as in '-qwindowtitle Palette'";
 }
 
 void CommandLineTest::usageErrors()

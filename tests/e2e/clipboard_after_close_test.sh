@@ -2,10 +2,14 @@
 # The copied text outlives the program on a desktop: after a close through
 # the desktop, and after SIGTERM, another client pastes it. Where nothing
 # else keeps the clipboard, what stays behind is one small process, which
-# ends once another client copies; where a clipboard manager runs
+# ends once another client copies; on X11 it outlives careless requests, and
+# serves the display the window was on (-display), whatever DISPLAY names.
+# Where a clipboard manager runs
 # (xfsettingsd here, without a desktop around it), nothing stays behind.
 # KWin runs without Klipper, its clipboard manager; GNOME's mutter keeps a
-# copy itself, and nothing stays behind there either.
+# copy itself, of its X server's clipboard too, and nothing stays behind
+# there either. Its socket in WAYLAND_DISPLAY does not keep the text of a
+# window on another X server (mutter-beside).
 #   clipboard_after_close_test.sh swatchling x11_probe DESKTOP
 SWATCHLING=${1:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
 PROBE=${2:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
@@ -14,13 +18,15 @@ source "$(dirname "$0")/x11_session.sh"
 
 # desktop | window system | what keeps the text once the program has ended
 desktops="
-none        | x11     | helper
-openbox     | x11     | helper
-i3          | x11     | helper
-xfsettingsd | x11     | manager
-sway        | wayland | helper
-kwin        | wayland | helper
-mutter      | wayland | compositor
+none            | x11      | helper
+openbox         | x11      | helper
+i3              | x11      | helper
+xfsettingsd     | x11      | manager
+mutter-beside   | x11      | helper
+sway            | wayland  | helper
+kwin            | wayland  | helper
+mutter          | wayland  | compositor
+mutter-xwayland | xwayland | compositor
 "
 row=$(awk -F'|' -v d="$desktop" '{ name = $1; gsub(/ /, "", name) } name == d' <<<"$desktops")
 [ -n "$row" ] || fail "no such desktop in the table: $desktop"
@@ -31,17 +37,21 @@ keeper=$(xargs <<<"$keeper")
 
 # Every process the program starts carries this mark in its environment:
 # what stayed behind is found by it, and ended with the test. The program is
-# started through a launcher that sets it; a second one also leaves the
-# clipboard tools out of reach.
+# started through a launcher that sets it; another one also leaves the
+# keepers out of reach: wl-copy off the PATH, and a copy of the program
+# alone, with no keeper of its own beside it.
 SWATCHLING_TEST_RUN="clipboard-$$-$RANDOM"
 launcher() {
     printf '#!/bin/sh\nexport SWATCHLING_TEST_RUN=%s\n%sexec %q "$@"\n' \
-        "$SWATCHLING_TEST_RUN" "$2" "$SWATCHLING" >"$work_dir/$1"
+        "$SWATCHLING_TEST_RUN" "$2" "${3:-$SWATCHLING}" >"$work_dir/$1"
     chmod 755 "$work_dir/$1"
     echo "$work_dir/$1"
 }
 with_tools=$(launcher swatchling "")
-without_tools=$(launcher swatchling-without-tools "PATH=/nonexistent ")
+mkdir -p "$work_dir/alone"
+cp "$SWATCHLING" "$work_dir/alone/"
+without_tools=$(launcher swatchling-without-tools "PATH=/nonexistent " \
+    "$work_dir/alone/$(basename "$SWATCHLING")")
 left_behind() {
     local proc state
     for proc in /proc/[0-9]*; do
@@ -73,6 +83,7 @@ manager_up() {
     check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
     [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
 }
+xwayland=() # mutter's X server, for a program run through it
 clipboard_manager_runs() { [ "$("$PROBE" owner CLIPBOARD_MANAGER)" != 0 ]; }
 start_desktop() {
     # A session bus, as a desktop session has: the program's own D-Bus
@@ -94,15 +105,26 @@ start_desktop() {
             fail "no clipboard manager came up: $(cat "$work_dir/desktop.log")"
         ;;
     sway) start_sway ;;
-    mutter)
-        start_session_bus
+    mutter*)
+        [ "$system" = x11 ] || start_session_bus
         runtime=$XDG_RUNTIME_DIR
         socket=swatchling-mutter-$$
-        MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland --no-x11 \
-            --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
+        x11_server=(--no-x11)
+        [ "$system" != xwayland ] || x11_server=()
+        MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland \
+            "${x11_server[@]}" --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
         started_pids+=($!)
         wait_for test -S "$runtime/$socket" ||
             fail "mutter did not start: $(tail -n 5 "$work_dir/desktop.log")"
+        # The window opens on the Xvfb, with mutter's socket in the
+        # environment all the same.
+        [ "$desktop" != mutter-beside ] || export WAYLAND_DISPLAY=$socket
+        if [ "$system" = xwayland ]; then
+            xwayland_display() { grep -o 'Using public X11 display :[0-9]*' "$work_dir/desktop.log" | grep -o ':[0-9]*$'; }
+            wait_for xwayland_display >/dev/null || fail "mutter started no X server"
+            xwayland=(DISPLAY="$(xwayland_display)"
+                XAUTHORITY="$(ls "$runtime"/.mutter-Xwaylandauth.* | head -n1)")
+        fi
         ;;
     kwin)
         # The packaged binary carries a capability that fails as root in a
@@ -126,8 +148,9 @@ start_desktop() {
 # pointer helpers' window_x, window_y.
 run_swatchling() {
     local SWATCHLING=$1
+    shift
     if [ "$system" = x11 ]; then
-        start_swatchling
+        start_swatchling "$@"
         return
     fi
     if [ "$desktop" = sway ]; then
@@ -135,8 +158,8 @@ run_swatchling() {
         return
     fi
     xdotool mousemove 0 0
-    env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$SWATCHLING" \
-        >"$work_dir/swatchling.log" 2>&1 &
+    env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "${xwayland[@]}" \
+        "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
     wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
@@ -154,7 +177,7 @@ pastes() { [ "$(paste)" = "$1" ]; }
 
 close_through_desktop() {
     case $desktop in
-    none | xfsettingsd) "$PROBE" close "$swatchling_window" ;; # as a window manager asks
+    none | xfsettingsd | mutter-beside) "$PROBE" close "$swatchling_window" ;; # as a manager asks
     openbox) wmctrl -i -c "$swatchling_window" ;;
     i3) i3-msg -q "[id=$swatchling_window] kill" ;;
     sway) swaymsg -q '[app_id="org.swatchling.Swatchling"] kill' ;;
@@ -193,10 +216,11 @@ press_copy() {
 }
 
 # Copies a swatch, ends the program as $1 says, and checks that it ended
-# cleanly and that the text pastes after it.
+# cleanly and that the text pastes after it; the program as $5 names it,
+# with the arguments after.
 copy_then_end() {
     local how=$1 sx=$2 sy=$3 text=$4
-    run_swatchling "$with_tools"
+    run_swatchling "${5:-$with_tools}" "${@:6}"
     select_swatch "$sx" "$sy"
     press_copy
     wait_for pastes "$text" || fail "copied before the end: '$(paste)', expected '$text'"
@@ -233,6 +257,34 @@ copy_then_end close 70 40 "rgb<0,0.75,0.75>"
 count_left 1 || fail "not one process stayed behind: $(left_behind)"
 first=$(left_behind)
 
+if [ "$system" = x11 ]; then
+    # Requests a paste tool that times out makes, and one from before ICCCM 2.
+    for _ in 1 2 3; do
+        "$PROBE" ask-and-go CLIPBOARD || fail "the probe could not ask and go"
+    done
+    [ "$("$PROBE" ask-no-property CLIPBOARD)" = "rgb<0,0.75,0.75>" ] ||
+        fail "a request with property None got '$("$PROBE" ask-no-property CLIPBOARD)'"
+    kill -0 "$first" || fail "the keeper ended on careless requests"
+    pastes "rgb<0,0.75,0.75>" || fail "after careless requests: '$(paste)'"
+    echo "ok: the keeper outlives requestors that go before the answer, and serves property None"
+
+    # The window on another display than DISPLAY names (a decoy, whose
+    # clipboard must stay empty), and with DISPLAY unset.
+    real_display=$DISPLAY
+    start_xvfb
+    decoy_display=$DISPLAY
+    export DISPLAY=$real_display
+    elsewhere=$(launcher swatchling-elsewhere "DISPLAY=$decoy_display ")
+    no_display=$(launcher swatchling-no-display "unset DISPLAY; ")
+    copy_then_end close 40 40 "rgb<0.75,0.75,0>" "$elsewhere" -display "$real_display"
+    [ "$(DISPLAY=$decoy_display clipboard)" = "<no clipboard>" ] ||
+        fail "the decoy display's clipboard holds '$(DISPLAY=$decoy_display clipboard)'"
+    copy_then_end close 70 40 "rgb<0,0.75,0.75>" "$no_display" -display "$real_display"
+    count_left 1 || fail "not one process stayed behind after -display: $(left_behind)"
+    first=$(left_behind)
+    echo "ok: with -display the keeper serves the window's display, DISPLAY elsewhere or unset"
+fi
+
 # A second Swatchling takes the clipboard, and the first's helper goes.
 copy_then_end close 20 24 "rgb<0.875,0.4375,0>"
 ! kill -0 "$first" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$first/stat")" = Z ] ||
@@ -250,7 +302,7 @@ pastes "another program's text" || fail "after another client copied: '$(paste)'
 echo "ok: another client's copy ends what stayed behind"
 
 # Without the tool, the end is as clean, and says so once.
-tool=xclip
+tool=swatchling-clipboard-keeper
 [ "$system" = x11 ] || tool=wl-copy
 run_swatchling "$without_tools"
 select_swatch 70 40
@@ -265,4 +317,44 @@ echo "ok: without $tool: status 0, and $(grep "$tool" "$work_dir/swatchling.log"
 
 copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
 count_left 1 || fail "not one process stayed behind after SIGTERM: $(left_behind)"
+
+if [ "$desktop" = none ]; then
+    # The keeper alone, byte for byte, in every form it offers: STRING is
+    # ISO 8859-1 and not offered beyond it, TEXT then UTF-8; a text that is
+    # not UTF-8 never reaches the clipboard.
+    keeper=$(dirname "$SWATCHLING")/../libexec/swatchling/swatchling-clipboard-keeper
+    bytes() { timeout 5 xclip -o -selection clipboard -t "$1" 2>/dev/null | od -An -tx1 | xargs; }
+    # text | target | the bytes served, or "" for a target refused
+    forms="
+rgb<0.5,\xc3\xa4> | UTF8_STRING | 72 67 62 3c 30 2e 35 2c c3 a4 3e
+rgb<0.5,\xc3\xa4> | STRING      | 72 67 62 3c 30 2e 35 2c e4 3e
+rgb<0.5,\xc3\xa4> | TEXT        | 72 67 62 3c 30 2e 35 2c e4 3e
+\xe2\x82\xac        | STRING      |
+\xe2\x82\xac        | TEXT        | e2 82 ac
+"
+    trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+    owner_changed() { [ "$("$PROBE" owner CLIPBOARD)" != "$1" ]; }
+    while IFS='|' read -r text target expected; do
+        text=$(trim "$text") target=$(trim "$target") expected=$(trim "$expected")
+        [ -n "$target" ] || continue
+        owner=$("$PROBE" owner CLIPBOARD)
+        printf "$text" | "$keeper" "$DISPLAY" &
+        started_pids+=($!)
+        wait_for owner_changed "$owner" || fail "the keeper did not take the clipboard for '$text'"
+        [ "$(bytes "$target")" = "$expected" ] ||
+            fail "'$text' as $target: '$(bytes "$target")', expected '$expected'"
+        offered=$(timeout 5 xclip -o -selection clipboard -t TARGETS | xargs)
+        if [ -n "$expected" ]; then
+            grep -qw "$target" <<<"$offered" || fail "'$text': TARGETS offers no $target: $offered"
+        else
+            ! grep -qw "$target" <<<"$offered" || fail "'$text': TARGETS offers $target: $offered"
+        fi
+    done <<<"$forms"
+    set_clipboard "another program's text"
+    status=0
+    printf '\xff\xfe' | "$keeper" "$DISPLAY" || status=$?
+    [ "$status" -ne 0 ] || fail "the keeper took a text that is not UTF-8"
+    pastes "another program's text" || fail "after a text that is not UTF-8: '$(paste)'"
+    echo "ok: the keeper serves UTF8_STRING, STRING and TEXT byte for byte, and no text that is not UTF-8"
+fi
 echo "clipboard after close, $desktop: all checks passed"

@@ -83,6 +83,28 @@ for option in --help -h; do
 done
 echo "ok: --help prints the usage and the options"
 
+# Into a full disk: the write error on standard error, and not status 0.
+for option in --version --help; do
+    status=0
+    env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-probe \
+        timeout 10 "$SWATCHLING" "$option" >/dev/full 2>"$runtime/err" </dev/null || status=$?
+    [ "$status" -eq 1 ] || fail "$option into /dev/full: exit status $status, expected 1"
+    [ "$(cat "$runtime/err")" = "swatchling: cannot write to standard output: No space left on device" ] ||
+        fail "$option into /dev/full: unexpected message: $(cat "$runtime/err")"
+    expect_no_connection "$option into /dev/full"
+done
+echo "ok: --version and --help into a full disk: status 1, $(cat "$runtime/err")"
+
+# Qt reads the display and the platform only as the next argument.
+for option in --display=:5 -platform=xcb; do
+    run "$option"
+    [ "$status" -eq 2 ] || fail "$option: exit status $status, expected 2"
+    grep -q "^swatchling: option '$option': Qt takes the value as the next argument" "$runtime/err" ||
+        fail "$option: unexpected message: $(cat "$runtime/err")"
+    expect_no_connection "$option"
+done
+echo "ok: --display=:5 and -platform=xcb refused with status 2"
+
 for arguments in "--frobnicate" "-platform offscreen --frobnicate"; do
     # shellcheck disable=SC2086 # the words are the arguments
     run $arguments

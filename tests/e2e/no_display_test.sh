@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Where no display can be reached, or the one reached cannot show the window,
-# Swatchling says so in one line that names what it tried, and exits with
-# status 1: no abort, no core dump, no hang. Qt's own options still work, and
+# Where no display can be reached, or the one reached cannot show the window
+# (too few colours, a scale no screen can show), Swatchling says so in one
+# line that names what it tried, and exits with status 1: no abort, no core
+# dump, no hang. Qt's own options still work, and
 # closed standard streams change nothing.
 SWATCHLING=${1:?usage: no_display_test.sh path/to/swatchling}
 source "$(dirname "$0")/x11_session.sh"
@@ -44,6 +45,14 @@ expect_one_line_failure "an X display nobody serves" \
 swatchling_args=(-display ":$unused")
 expect_one_line_failure "Qt's -display option" \
     "^swatchling: cannot connect to the X display ':$unused'$" DISPLAY=":$other"
+# Given twice, the last one is the one Qt tries, and the one named.
+swatchling_args=(-display ":$other" --display ":$unused")
+expect_one_line_failure "-display given twice" \
+    "^swatchling: cannot connect to the X display ':$unused'$" DISPLAY=":$other"
+swatchling_args=(-platform xcb -platform bogus)
+expect_one_line_failure "-platform given twice" \
+    "^swatchling: there is no Qt display platform 'bogus' \(the platforms there are: .*\)$" \
+    DISPLAY=":$unused"
 expect_one_line_failure "a Wayland socket that is not there" \
     "^swatchling: the Wayland display 'swatchling-none' \($runtime/swatchling-none\) does not exist, and no X display is set" \
     WAYLAND_DISPLAY=swatchling-none
@@ -72,6 +81,18 @@ start_xvfb 1024x768x8
 expect_one_line_failure "an 8-bit display" \
     "^swatchling: the colour depth of the X display '$DISPLAY', 8 bits, is not supported" \
     DISPLAY="$DISPLAY"
+
+# A scale no screen can show, from Qt's variable or from Xft.dpi: refused
+# before any window, rather than none at all, or one the size of the
+# coordinate space and memory to match.
+start_xvfb
+scale_refused="^swatchling: the X display '$DISPLAY' asks for .* device pixels per pixel \(QT_SCALE_FACTOR, or a DPI setting such as Xft.dpi\); the window"
+for factor in 0 -1 0.001 inf nan 1e6; do
+    expect_one_line_failure "QT_SCALE_FACTOR=$factor" "$scale_refused" \
+        DISPLAY="$DISPLAY" QT_SCALE_FACTOR="$factor"
+done
+printf 'Xft.dpi: 100000\n' | xrdb -nocpp -merge || fail "xrdb could not set Xft.dpi"
+expect_one_line_failure "Xft.dpi 100000" "${scale_refused/.\*/1041.67}" DISPLAY="$DISPLAY"
 
 # All three standard streams closed and no runtime folder: Qt's warning
 # about the folder must not go down the X connection, which would take fd 2.

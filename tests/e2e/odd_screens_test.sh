@@ -7,7 +7,9 @@ SWATCHLING=${1:?usage: odd_screens_test.sh swatchling}
 source "$(dirname "$0")/x11_session.sh"
 
 # screen | monitors, the primary marked * | manager | pointer | the monitor
-# area the window belongs on (x y width height)
+# area the window belongs on (x y width height). Two screens, "A,B", are two
+# X screens, and the program opens on the second (DISPLAY=:N.1), wherever
+# the pointer is (--screen 0: on the first, where only it reaches).
 cases="
 100x100  |                                          | none    | 50 50    | 0 0 100 100
 100x100  |                                          | openbox | 50 50    | 0 0 100 100
@@ -17,6 +19,8 @@ cases="
 2048x768 | *left:1024x768+0+0 right:1024x768+1024+0 | none    | 2000 700 | 1024 0 1024 768
 2048x768 | left:1024x768+0+0 *right:1024x768+1024+0 | none    | 20 700   | 0 0 1024 768
 2148x768 | left:1024x768+0+0 *right:1024x768+1124+0 | none    | 1070 700 | 1124 0 1024 768
+1024x768,800x600 |                                  | none    | --screen 0 900 700 | 0 0 800 600
+1024x768,800x600 |                                  | openbox | 10 10    | 0 0 800 600
 "
 
 # Monitors of one X screen, as RandR 1.5 sets them: the first takes the
@@ -67,7 +71,12 @@ while IFS='|' read -r screen monitors manager pointer area; do
     what="$screen, ${monitors[*]:-one monitor}, $manager, pointer at $(xargs <<<"$pointer")"
 
     first_pid=${#started_pids[@]}
-    start_xvfb "${screen}x24"
+    if [[ "$screen" == *,* ]]; then
+        start_xvfb "${screen%,*}x24" -screen 1 "${screen#*,}x24"
+        export DISPLAY=$DISPLAY.1
+    else
+        start_xvfb "${screen}x24"
+    fi
     set_monitors "${monitors[@]}"
     if [ "$manager" != none ]; then
         setsid "$manager" >"$work_dir/manager.log" 2>&1 &
@@ -103,6 +112,5 @@ while IFS='|' read -r screen monitors manager pointer area; do
         wait "${started_pids[i]}" 2>/dev/null || true
     done
     started_pids=("${started_pids[@]:0:first_pid}")
-    rm -f "$work_dir/display"
 done <<<"$cases"
 echo "odd screens: all checks passed"

@@ -9,14 +9,69 @@
 //                               changes on the root window, so that a test
 //                               knows it has seen everything up to then.
 //                               Prints "ready" first; runs until killed.
+//   x11_probe ask-and-go SEL     asks SELECTION's owner for UTF8_STRING and
+//                               disconnects before the answer, as a paste
+//                               tool that times out does
+//   x11_probe ask-no-property SEL  asks for UTF8_STRING with property None,
+//                               as a client older than ICCCM 2 does, and
+//                               prints the text the answer names, or
+//                               "<refused>"; waits 5 s at most
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
+
+Window RequestorWindow(Display *display)
+{
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    return window;
+}
+
+// The answer to a request with property None: the owner puts it in the
+// property named by the target.
+int AskWithNoProperty(Display *display, Atom selection)
+{
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Window window = RequestorWindow(display);
+    XConvertSelection(display, selection, utf8, None, window, CurrentTime);
+    XFlush(display);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    for (int waited = 0; waited < 50;) {
+        if (XPending(display) == 0) {
+            waited += poll(&connection, 1, 100) == 0 ? 1 : 0;
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != SelectionNotify)
+            continue;
+        if (event.xselection.property == None) {
+            std::printf("<refused>\n");
+            return 0;
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, window, event.xselection.property, 0, 1024, True,
+                           AnyPropertyType, &type, &format, &count, &after, &data);
+        std::printf("%.*s\n", static_cast<int>(count), data ? reinterpret_cast<char *>(data) : "");
+        XFree(data);
+        return 0;
+    }
+    std::printf("<no answer>\n");
+    return 1;
+}
 
 [[noreturn]] void Watch(Display *display, const char *markName)
 {
@@ -58,11 +113,12 @@ namespace {
 
 int main(int argc, char *argv[])
 {
-    const bool known =
-        argc == 3 && (std::strcmp(argv[1], "owner") == 0 || std::strcmp(argv[1], "close") == 0 ||
-                      std::strcmp(argv[1], "watch") == 0);
+    bool known = false;
+    for (const char *command : {"owner", "close", "watch", "ask-and-go", "ask-no-property"})
+        known = known || (argc == 3 && std::strcmp(argv[1], command) == 0);
     if (!known) {
-        std::fprintf(stderr, "usage: x11_probe owner SELECTION | close WINDOW | watch PROPERTY\n");
+        std::fprintf(stderr, "usage: x11_probe owner SELECTION | close WINDOW | watch PROPERTY | "
+                             "ask-and-go SELECTION | ask-no-property SELECTION\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -74,6 +130,14 @@ int main(int argc, char *argv[])
     int status = 0;
     if (std::strcmp(argv[1], "watch") == 0) {
         Watch(display, argv[2]);
+    } else if (std::strcmp(argv[1], "ask-and-go") == 0) {
+        const Window window = RequestorWindow(display);
+        XConvertSelection(display, XInternAtom(display, argv[2], False),
+                          XInternAtom(display, "UTF8_STRING", False),
+                          XInternAtom(display, "SWATCHLING_PROBE", False), window, CurrentTime);
+        XSync(display, False);
+    } else if (std::strcmp(argv[1], "ask-no-property") == 0) {
+        status = AskWithNoProperty(display, XInternAtom(display, argv[2], False));
     } else if (std::strcmp(argv[1], "owner") == 0) {
         const Atom selection = XInternAtom(display, argv[2], False);
         std::printf("%lu\n", XGetSelectionOwner(display, selection));
