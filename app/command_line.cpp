@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "command_line_answer.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,9 +194,9 @@ std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const a
 
 int Print(const CommandLineReply &reply)
 {
-    std::FILE *stream = reply.stream == CommandLineReply::Stream::Output ? stdout : stderr;
-    std::fputs(reply.text.c_str(), stream);
-    std::fflush(stream);
+    ShowAnswer(reply.stream == CommandLineReply::Stream::Output ? AnswerKind::Information
+                                                                : AnswerKind::Error,
+               reply.text);
     return reply.exitStatus;
 }
 
