@@ -1,8 +1,23 @@
-# Shared by the installer tests: where an install of each scope goes, what it
-# holds when it is whole, and what is left when it is gone. Source it after
-# wine_session.sh, once the prefix is made.
+# Shared by the installer tests: the session of wine_session.sh, where an
+# install of each scope goes, what it holds when it is whole, and what is
+# left when it is gone. Source it.
+source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
+
+# The private Xvfb, and a prefix made on it.
+start_wine_session() {
+    start_xvfb
+    make_wine_prefix "$work_dir/wine"
+}
 
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Swatchling'
+
+# The version in a package's name, swatchling-VERSION-win64.zip or .exe.
+package_version() {
+    local name
+    name=$(basename "$1")
+    name=${name#swatchling-}
+    echo "${name%-win64.*}"
+}
 
 # A variable of the prefix's Windows environment, such as LOCALAPPDATA.
 windows_env() {

@@ -8,16 +8,11 @@
 set -euo pipefail
 installer=${1:?usage: wine_installer_test.sh swatchling-VERSION-win64.exe swatchling-VERSION-win64.zip}
 zip=${2:?usage: wine_installer_test.sh INSTALLER swatchling-VERSION-win64.zip}
-here=$(dirname "$0")
-source "$here/wine_session.sh"
-source "$here/wine_install.sh"
+source "$(dirname "$0")/wine_install.sh"
 
-name=$(basename "$zip" .zip)
-version=${name#swatchling-}
-version=${version%-win64}
+version=$(package_version "$zip")
 
-start_xvfb
-make_wine_prefix "$work_dir/wine"
+start_wine_session
 
 "$wine" "$installer" /S >"$work_dir/install.log" 2>&1 || fail "the installer failed: $(cat "$work_dir/install.log")"
 expect_installed AllUsers "$version" "$zip"

@@ -17,16 +17,11 @@ set -euo pipefail
 installer=${1:?usage: wine_installer_user_test.sh swatchling-VERSION-win64.exe ZIP path/to/win32_probe.exe}
 zip=${2:?usage: wine_installer_user_test.sh INSTALLER swatchling-VERSION-win64.zip PROBE}
 probe=${3:?usage: wine_installer_user_test.sh INSTALLER ZIP path/to/win32_probe.exe}
-here=$(dirname "$0")
-source "$here/wine_session.sh"
-source "$here/wine_install.sh"
+source "$(dirname "$0")/wine_install.sh"
 
-name=$(basename "$zip" .zip)
-version=${name#swatchling-}
-version=${version%-win64}
+version=$(package_version "$zip")
 
-start_xvfb
-make_wine_prefix "$work_dir/wine"
+start_wine_session
 without_rights=("$wine" "$probe" limited)
 installer_windows=$(winepath_of "$installer")
 

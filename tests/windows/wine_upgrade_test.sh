@@ -7,21 +7,12 @@
 set -euo pipefail
 usage="usage: wine_upgrade_test.sh OLDER_INSTALLER INSTALLER ZIP AllUsers|CurrentUser"
 older=${1:?$usage} installer=${2:?$usage} zip=${3:?$usage} scope=${4:?$usage}
-here=$(dirname "$0")
-source "$here/wine_session.sh"
-source "$here/wine_install.sh"
+source "$(dirname "$0")/wine_install.sh"
 
-version_of() {
-    local name
-    name=$(basename "$1" .exe)
-    name=${name#swatchling-}
-    echo "${name%-win64}"
-}
-older_version=$(version_of "$older")
-version=$(version_of "$installer")
+older_version=$(package_version "$older")
+version=$(package_version "$installer")
 
-start_xvfb
-make_wine_prefix "$work_dir/wine"
+start_wine_session
 scope_paths "$scope"
 
 "$wine" "$older" /S "/$scope" >"$work_dir/older.log" 2>&1 ||
