@@ -4,8 +4,8 @@
 # or a console (a windowed program has none): --version, --help and a bad
 # option show their text in a message box titled Swatchling, read here from
 # the window, and the program ends with status 0, 0 and 2 once it is
-# closed. Started from cmd with the output sent to a file, it writes there
-# instead, with the same statuses, and shows no box.
+# closed. With the output sent into a pipe, or from cmd to a file, it
+# writes there instead, with the same statuses, and shows no box.
 set -euo pipefail
 usage="usage: wine_messages_test.sh swatchling-VERSION-win64.zip path/to/win32_probe.exe path/to/changelog"
 zip=${1:?$usage} probe=${2:?$usage} changelog=${3:?$usage}
@@ -51,6 +51,13 @@ answer_in_box --frobnicate
 Try 'swatchling --help' for more information." ] ||
     fail "--frobnicate: status $status, the box says '$text'"
 echo "ok: an unknown option is named in a message box, then status 2"
+
+# Into a pipe: the text comes down it.
+status=0
+piped=$(timeout 60 "$wine" "$exe" --version 2>/dev/null </dev/null | tr -d '\r') || status=$?
+[ "$status" -eq 0 ] && [ "$piped" = "swatchling $release" ] ||
+    fail "--version into a pipe: status $status, '$piped' came down it"
+echo "ok: --version into a pipe writes 'swatchling $release' there"
 
 # From cmd, with the output sent to a file: the file has the text, and no
 # box opens (the program would wait on it, and this on the program).
