@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "command_line_answer.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
@@ -253,16 +255,15 @@ std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const a
 int Print(const CommandLineReply &reply)
 {
     const bool output = reply.stream == CommandLineReply::Stream::Output;
-    std::FILE *stream = output ? stdout : stderr;
     errno = 0;
-    const bool written = std::fputs(reply.text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
-    if (!written && output) {
+    if (ShowAnswer(output ? AnswerKind::Information : AnswerKind::Error, reply.text))
+        return reply.exitStatus;
+    if (output) {
         const int error = errno;
         std::fprintf(stderr, "%s: cannot write to standard output: %s\n", kProgram.data(),
                      error != 0 ? std::strerror(error) : "write error");
-        return kWriteErrorStatus;
     }
-    return written ? reply.exitStatus : kWriteErrorStatus;
+    return kWriteErrorStatus;
 }
 
 } // namespace swatchling

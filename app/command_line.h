@@ -1,5 +1,6 @@
 // What the command line asks for before the toolkit starts: the window, or
-// the help text, the version, or an error, printed without any display.
+// the help text, the version, or an error, printed without any display (on
+// Windows, shown in a message box where nothing receives the print).
 #pragma once
 
 #include <cstdint>
@@ -30,9 +31,10 @@ struct CommandLineReply {
 // error with kUsageErrorStatus.
 std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const argv[]);
 
-// Writes the reply where it belongs and returns its exit status, or
-// kWriteErrorStatus, with a line on standard error, where it could not be
-// written whole.
+// Shows the reply where it belongs (ShowAnswer: its standard stream, or a
+// message box on Windows where that leads nowhere) and returns its exit
+// status, or kWriteErrorStatus, with a line on standard error, where it
+// could not be written whole.
 int Print(const CommandLineReply &reply);
 
 } // namespace swatchling

@@ -45,6 +45,14 @@ install(FILES ${qt_licenses}/LGPL-3.0-only.txt ${qt_licenses}/GPL-3.0-only.txt
     DESTINATION licenses/Qt)
 install(FILES ${qt_licenses}/debian-copyright DESTINATION licenses/Qt RENAME copyright.txt)
 
+# Files shipped beside the program in this build alone: the upgrade test's
+# earlier build ships one that its successor no longer ships.
+set(SWATCHLING_WINDOWS_EXTRA_FILES "" CACHE STRING
+    "Further files to ship beside swatchling.exe (for tests)")
+if(SWATCHLING_WINDOWS_EXTRA_FILES)
+    install(FILES ${SWATCHLING_WINDOWS_EXTRA_FILES} DESTINATION .)
+endif()
+
 set(CPACK_GENERATOR ZIP NSIS)
 set(SWATCHLING_WINDOWS_PACKAGE swatchling-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_FILE_NAME ${SWATCHLING_WINDOWS_PACKAGE})
@@ -54,16 +62,17 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 # The installer itself is a 64-bit program: Windows runs it natively, it
 # installs into the 64-bit Program Files and registry, and Wine's 64-bit
-# loader runs it too.
+# loader runs it too. Its script is the project's own template
+# (cmake/nsis/NSIS.template.in): for everyone or for the current user alone,
+# and in place of an earlier install.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis)
 set(CPACK_NSIS_PACKAGE_NAME Swatchling)
 set(CPACK_NSIS_DISPLAY_NAME Swatchling)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/data/windows/swatchling.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/data/windows/swatchling.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME swatchling.exe)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A Start-menu entry for the program, which sits at the top of its folder.
 set(CPACK_PACKAGE_EXECUTABLES swatchling Swatchling)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)

@@ -4,13 +4,22 @@
 //   win32_probe window TITLE
 //       the style of the top-level window of that title (caption buttons,
 //       sizing frame), its frame and the work area of its monitor, and
-//       whether it follows each monitor's DPI.
+//       whether it follows each monitor's DPI;
+//   win32_probe messagebox TITLE
+//       the text of the message box of that title, which it then closes
+//       with its OK button;
+//   win32_probe limited PROGRAM [ARGUMENTS...]
+//       runs the program as a user without administrator rights runs it:
+//       with the limited, not elevated, token of this one, and "as invoker",
+//       which keeps Windows from elevating a program whose manifest asks
+//       for it; exits with the program's status.
 // Run under Wine by the Windows tests.
 #define _WIN32_WINNT 0x0A00
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -145,6 +154,96 @@ int Window(const wchar_t *title)
     return 0;
 }
 
+// A message box is a dialog of the standard class, its text the one static
+// control with words (the other one holds its icon).
+int MessageBoxText(const wchar_t *title)
+{
+    HWND box = FindWindowW(L"#32770", title);
+    if (box == nullptr) {
+        std::fprintf(stderr, "win32_probe: no message box '%ls'\n", title);
+        return 1;
+    }
+    std::wstring text;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (_wcsicmp(className, L"Static") != 0)
+            continue;
+        std::wstring words(static_cast<std::size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
+        words.resize(static_cast<std::size_t>(
+            GetWindowTextW(child, words.data(), static_cast<int>(words.size()))));
+        if (words.size() > text.size())
+            text = words;
+    }
+    // One line a line, as the program wrote it.
+    std::wstring lines;
+    for (wchar_t c : text)
+        if (c != L'\r')
+            lines += c;
+    std::printf("%ls\n", lines.c_str());
+    std::fflush(stdout);
+    SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+}
+
+// Quoted where it holds a space; an installer reads its switches (/S, /D=)
+// unquoted.
+std::wstring Quoted(const wchar_t *argument)
+{
+    const std::wstring text = argument;
+    if (!text.empty() && text.find(L' ') == std::wstring::npos)
+        return text;
+    return L"\"" + text + L"\"";
+}
+
+int Limited(int argc, wchar_t *argv[])
+{
+    HANDLE token = nullptr;
+    TOKEN_LINKED_TOKEN linked{};
+    DWORD size = 0;
+    TOKEN_ELEVATION_TYPE type{};
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) ||
+        !GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size)) {
+        std::fprintf(stderr, "win32_probe: cannot read this process's token\n");
+        return 125;
+    }
+    HANDLE limited = nullptr;
+    if (type == TokenElevationTypeLimited) {
+        DuplicateTokenEx(token, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation, TokenPrimary,
+                         &limited);
+    } else if (GetTokenInformation(token, TokenLinkedToken, &linked, sizeof linked, &size)) {
+        DuplicateTokenEx(linked.LinkedToken, MAXIMUM_ALLOWED, nullptr, SecurityImpersonation,
+                         TokenPrimary, &limited);
+        CloseHandle(linked.LinkedToken);
+    }
+    CloseHandle(token);
+    if (limited == nullptr) {
+        std::fprintf(stderr, "win32_probe: no limited token to run with\n");
+        return 125;
+    }
+    std::wstring commandLine = Quoted(argv[2]);
+    for (int i = 3; i < argc; ++i)
+        commandLine += L" " + Quoted(argv[i]);
+    SetEnvironmentVariableW(L"__COMPAT_LAYER", L"RunAsInvoker");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessAsUserW(limited, nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, nullptr, &startup, &process)) {
+        std::fprintf(stderr, "win32_probe: cannot start %ls (error %lu)\n", argv[2],
+                     GetLastError());
+        return 125;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 125;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(limited);
+    return static_cast<int>(status);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t *argv[])
@@ -153,6 +252,12 @@ int wmain(int argc, wchar_t *argv[])
         return Resources(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"window") == 0)
         return Window(argv[2]);
-    std::fputs("usage: win32_probe resources PROGRAM.exe | window TITLE\n", stderr);
+    if (argc == 3 && std::wcscmp(argv[1], L"messagebox") == 0)
+        return MessageBoxText(argv[2]);
+    if (argc >= 3 && std::wcscmp(argv[1], L"limited") == 0)
+        return Limited(argc, argv);
+    std::fputs("usage: win32_probe resources PROGRAM.exe | window TITLE | messagebox TITLE |"
+               " limited PROGRAM [ARGUMENTS...]\n",
+               stderr);
     return 2;
 }

@@ -1,40 +1,24 @@
 #!/usr/bin/env bash
-# The installer under Wine: it installs silently (/S) into Program Files with
-# a Start-menu entry and an uninstaller registered with Windows; the
-# installed program runs and copies; the uninstaller removes all of it.
+# The installer under Wine, run by an administrator (Wine's user is one):
+# silently (/S), with no switch, it installs for all users into Program
+# Files, exactly the zip's files, with a Start-menu entry in everyone's Start
+# menu and an uninstaller registered with Windows under HKLM; the installed
+# program runs and copies; the uninstaller in the installed folder, run with
+# no switch, removes all of it.
 set -euo pipefail
-installer=${1:?usage: wine_installer_test.sh swatchling-VERSION-win64.exe}
-source "$(dirname "$0")/wine_session.sh"
+installer=${1:?usage: wine_installer_test.sh swatchling-VERSION-win64.exe swatchling-VERSION-win64.zip}
+zip=${2:?usage: wine_installer_test.sh INSTALLER swatchling-VERSION-win64.zip}
+source "$(dirname "$0")/wine_install.sh"
 
-start_xvfb
-make_wine_prefix "$work_dir/wine"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Swatchling'
+version=$(package_version "$zip")
+
+start_wine_session
 
 "$wine" "$installer" /S >"$work_dir/install.log" 2>&1 || fail "the installer failed: $(cat "$work_dir/install.log")"
-dir=$(unix_path 'C:\Program Files\Swatchling')
-for file in swatchling.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
-    licenses/Qt/LGPL-3.0-only.txt Uninstall.exe; do
-    [ -f "$dir/$file" ] || fail "the installer put no $file into $dir"
-done
-echo "ok: installed into C:\\Program Files\\Swatchling"
+expect_installed AllUsers "$version" "$zip"
+echo "ok: installed for all users into C:\\Program Files\\Swatchling, with everyone's Start-menu entry, registered under HKLM"
 
-# The Start-menu entry, for all users (Wine's user is an administrator).
-shortcuts=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Swatchling/*.lnk' -printf '%f\n' | sort)
-[ "$shortcuts" = "$(printf 'Swatchling.lnk\nUninstall.lnk')" ] ||
-    fail "the Start-menu folder holds: $shortcuts"
-grep -qa 'swatchling.exe' "$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Swatchling/Swatchling.lnk')" ||
-    fail "the Start-menu entry does not start swatchling.exe"
-echo "ok: a Start-menu entry"
-
-registered=$("$wine" reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
-for value in "DisplayName.*Swatchling" "DisplayVersion.*[0-9]" "UninstallString.*Swatchling\\\\Uninstall.exe" \
-    "DisplayIcon.*swatchling.exe"; do
-    grep -q "$value" <<<"$registered" || fail "no $value in the uninstall entry: $registered"
-done
-echo "ok: the uninstaller is registered with Windows"
-
-start_swatchling "$dir/swatchling.exe"
+start_swatchling "$install_dir/swatchling.exe"
 select_swatch 20 24
 point_at_copy
 xdotool click 1
@@ -47,11 +31,7 @@ kill "$swatchling_pid"
 wait_for_exit "$swatchling_pid" 10 || fail "the installed program did not end"
 
 # The uninstaller copies itself away and returns at once; its copy goes on.
-"$wine" "$dir/Uninstall.exe" /S >"$work_dir/uninstall.log" 2>&1 || fail "the uninstaller failed"
-wait_for test ! -e "$dir" || fail "the uninstaller left $(find "$dir" | head)"
-[ -z "$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Swatchling*')" ] ||
-    fail "the uninstaller left the Start-menu entry"
-wait_for bash -c '! "$0" reg query "$1" >/dev/null 2>&1' "$wine" "$uninstall_key" ||
-    fail "the uninstaller left its entry in the registry"
+"$wine" "$install_dir/Uninstall.exe" /S >"$work_dir/uninstall.log" 2>&1 || fail "the uninstaller failed"
+expect_removed AllUsers
 echo "ok: the uninstaller removes the program, its Start-menu entry and its registration"
 echo "wine installer: all checks passed"
