@@ -76,9 +76,10 @@ void frmMain::showEvent(QShowEvent *event)
     }
     // Centred whole, with the frame it will get, on the monitor the person
     // starting it is at; where the frame is not known in time, the client
-    // area until the frame is known.
+    // area until the frame is known. A manager that answers with no frame
+    // may still frame the window once it maps it (mutter 48 does).
     const std::optional<Frame> frame = window ? ExpectedFrameMargins(*window) : Frame();
-    framePending_ = !frame;
+    framePending_ = !frame || frame->sides.isNull();
     placedOn_ = ScreenToOpenOn();
     PlaceCentred(frame.value_or(Frame()));
     // The toolkit's judgement that the window must be drawn again reaches us
@@ -171,7 +172,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     // A window manager that frames the window without saying so beforehand:
     // centred again as soon as it tells.
     if (framePending_ && (event->type() == QEvent::Expose || event->type() == QEvent::Move))
-        if (const auto frame = FrameMargins(*windowHandle())) {
+        if (const auto frame = FrameMargins(*windowHandle()); frame && !frame->sides.isNull()) {
             framePending_ = false;
             PlaceCentred(*frame);
         }

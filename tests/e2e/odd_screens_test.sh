@@ -103,6 +103,5 @@ while IFS='|' read -r screen monitors manager pointer area; do
         wait "${started_pids[i]}" 2>/dev/null || true
     done
     started_pids=("${started_pids[@]:0:first_pid}")
-    rm -f "$work_dir/display"
 done <<<"$cases"
 echo "odd screens: all checks passed"

@@ -41,13 +41,13 @@ env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=way
 swatchling_pid=$!
 pids+=($swatchling_pid)
 
-title_seen() { grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/weston.log"; }
+title_seen() { grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Swatchling")' "$work_dir/weston.log"; }
 for _ in $(seq 100); do
     title_seen && break
     sleep 0.1
 done
 title_seen || fail "the compositor never got a window titled Swatchling: $(cat "$work_dir/swatchling.log")"
-grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$APP_ID\")" "$work_dir/weston.log" ||
+grep -q "xdg_toplevel[@#][0-9]*\.set_app_id(\"$APP_ID\")" "$work_dir/weston.log" ||
     fail "the window does not carry the application id $APP_ID"
 echo "ok: the compositor has the window \"Swatchling\", application id $APP_ID"
 
@@ -99,11 +99,12 @@ swatchling_pid=$!
 pids+=($swatchling_pid)
 window=""
 for _ in $(seq 100); do
-    window=$(DISPLAY=$xwayland xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+    window=$(DISPLAY=$xwayland xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && break
     sleep 0.1
 done
 [ -n "$window" ] || fail "no Swatchling window on weston's X server: $(cat "$work_dir/swatchling-x.log")"
+wayland_log_readable "$work_dir/swatchling-x.log"
 ! grep -q 'xdg_toplevel' "$work_dir/swatchling-x.log" || fail "the program ran on Wayland"
 echo "ok: under weston with its X server, the program runs through it"
 # Each request in turn: the window goes back to its own size after each.

@@ -34,15 +34,20 @@ fail() {
 start_xvfb() {
     local screen=${1:-1024x768x24}
     shift || true
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$work_dir/display" \
+    # A file of this server's own: the redirection of a background command
+    # happens in the child, so a file used before could still hold the last
+    # server's number when it is first read.
+    local display_file
+    display_file=$(mktemp "$work_dir/display.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$display_file" \
         >"$work_dir/xvfb.log" 2>&1 &
     started_pids+=($!)
     for _ in $(seq 100); do
-        [ -s "$work_dir/display" ] && break
+        grep -qx '[0-9]\+' "$display_file" && break
         sleep 0.1
     done
-    [ -s "$work_dir/display" ] || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work_dir/display")"
+    grep -qx '[0-9]\+' "$display_file" || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$display_file")"
     for _ in $(seq 100); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
@@ -61,9 +66,11 @@ start_swatchling() {
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
     local window=""
+    # Its own window, by its process: mutter 48 titles the frame it puts
+    # around the window like the window.
     # A program under an emulation layer may take longer to come up.
     for _ in $(seq $((${SWATCHLING_START_SECONDS:-10} * 10))); do
-        window=$(xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+        window=$(xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
         [ -n "$window" ] && break
         sleep 0.1
     done
@@ -138,16 +145,27 @@ manager_caught_up() {
     wait_for window_lacks_state "$1" ABOVE
 }
 
+# A Wayland client's log (WAYLAND_DEBUG=1) names each object as
+# interface@id up to libwayland 1.22 and interface#id from 1.23 on: the
+# patterns read both. A check that a message is absent proves nothing on a
+# log these patterns cannot read, so it first needs the client's first
+# request, the registry, read in that log.
+wayland_log_readable() {
+    grep -q 'wl_display[@#]1\.get_registry(' "$1" ||
+        fail "the Wayland debug log $1 holds no registry request in a form this test reads:" \
+            "$(head -n 3 "$1")"
+}
+
 # Whether a Wayland client's log (WAYLAND_DEBUG=1) after line $2 holds a
 # frame callback asked for and then done: the compositor has taken the
 # drawing it came with, as it answers requests in order.
 frame_done_since() {
     tail -n +"$(($2 + 1))" "$1" | awk '
-        !id && match($0, /-> wl_surface@[0-9]+\.frame\(new id wl_callback@[0-9]+\)/) {
-            id = substr($0, RSTART, RLENGTH); sub(/.*wl_callback@/, "", id); sub(/\)$/, "", id)
+        !id && match($0, /-> wl_surface[@#][0-9]+\.frame\(new id wl_callback[@#][0-9]+\)/) {
+            id = substr($0, RSTART, RLENGTH); sub(/.*wl_callback[@#]/, "", id); sub(/\)$/, "", id)
             next
         }
-        id && index($0, "wl_callback@" id ".done") { found = 1; exit }
+        id && $0 ~ ("wl_callback[@#]" id "\\.done") { found = 1; exit }
         END { exit !found }'
 }
 
