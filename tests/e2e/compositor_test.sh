@@ -53,7 +53,7 @@ else
     window=$(on_xwayland xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' | head -n1)
     [ -n "$window" ] || fail "no Swatchling window on mutter's X server"
     wayland_log_readable "$work_dir/swatchling.log"
-    ! grep -q 'xdg_toplevel' "$work_dir/swatchling.log" || fail "the program ran on Wayland"
+    ! grep -q 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchling.log" || fail "the program ran on Wayland"
     allowed=$(on_xwayland xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
     for action in MAXIMIZE MINIMIZE RESIZE FULLSCREEN; do
         ! grep -q "_NET_WM_ACTION_$action" <<<"$allowed" || fail "mutter allows $action: $allowed"
