@@ -95,6 +95,11 @@ void frmMain::PlaceCentred(const Frame &frame)
 {
     if (!placedOn_)
         return;
+    // A new window may belong to another screen than the one it opens on;
+    // placed on that one's area while it belongs to the other, Qt 6.8's
+    // offscreen platform leaves it at (0,0).
+    if (windowHandle() && windowHandle()->screen() != placedOn_)
+        windowHandle()->setScreen(placedOn_);
     const QRect available = placedOn_->availableGeometry();
     if (!frame.inDevicePixels) {
         setGeometry(QRect(CentredClientPosition(available, size(), frame.sides), size()));

@@ -109,7 +109,8 @@ if [ "$mode" = native ]; then
     wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
         fail "mutter never finished a frame after the maximise"
     kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(tail -n 3 "$work_dir/swatchling.log")"
-    geometries=$(grep -o 'set_window_geometry([0-9, ]*)' "$work_dir/swatchling.log" | sort -u)
+    geometries=$(committed_geometries "$work_dir/swatchling.log")
+    [ -n "$geometries" ] || fail "no committed window geometry in the log"
     [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
     wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
         fail "the window moved from $home to $window_x,$window_y"

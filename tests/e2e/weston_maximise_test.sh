@@ -41,7 +41,8 @@ wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
 kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(grep -m1 error "$work_dir/swatchling.log")"
 wayland_log_readable "$work_dir/swatchling.log"
 ! grep -q 'wl_display[@#]1\.error' "$work_dir/swatchling.log" || fail "a protocol error"
-geometries=$(grep -o 'set_window_geometry([0-9, ]*)' "$work_dir/swatchling.log" | sort -u)
+geometries=$(committed_geometries "$work_dir/swatchling.log")
+[ -n "$geometries" ] || fail "no committed window geometry in the log"
 [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
 echo "ok: after Qt's maximise, alive and drawn at its own size: $geometries"
 echo "weston maximise: all checks passed"

@@ -169,6 +169,32 @@ frame_done_since() {
         END { exit !found }'
 }
 
+# The window geometries a Wayland client's log (WAYLAND_DEBUG=1) shows it
+# committed, one of each: a geometry takes effect with the next commit of
+# its surface, and one the client replaced or never committed (Qt 6.8 sets
+# the maximised size as it answers the configure, then shows the window
+# anew) never reached the screen.
+committed_geometries() {
+    awk '
+        function id(text) { sub(/^[^@#]*[@#]/, "", text); sub(/[^0-9].*/, "", text); return text }
+        match($0, /get_xdg_surface\(new id xdg_surface[@#][0-9]+, wl_surface[@#][0-9]+\)/) {
+            call = substr($0, RSTART, RLENGTH)
+            surface = call; sub(/^[^,]*, /, "", surface)
+            surface_of[id(call)] = id(surface)
+            next
+        }
+        match($0, /-> xdg_surface[@#][0-9]+\.set_window_geometry\([0-9, ]*\)/) {
+            call = substr($0, RSTART, RLENGTH)
+            geometry = call; sub(/^[^.]*\./, "", geometry)
+            pending[surface_of[id(call)]] = geometry
+            next
+        }
+        match($0, /-> wl_surface[@#][0-9]+\.commit\(\)/) {
+            surface = id(substr($0, RSTART, RLENGTH))
+            if (surface in pending) { print pending[surface]; delete pending[surface] }
+        }' "$1" | sort -u
+}
+
 # Waits for a process started here to end by itself, up to $2 seconds.
 wait_for_exit() {
     local pid=$1 seconds=$2
