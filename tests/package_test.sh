@@ -10,6 +10,8 @@ package_deb=$source_dir/scripts/package-deb.sh
 
 # A packager of the test's own; the repository names none.
 export DEBFULLNAME="Package Test" DEBEMAIL="package-test@example.org"
+# A homepage in a domain kept for examples: the repository names none.
+export SWATCHLING_HOMEPAGE=https://swatchling.example.org/
 packager="$DEBFULLNAME <$DEBEMAIL>"
 unset SOURCE_DATE_EPOCH
 
@@ -68,7 +70,13 @@ echo "ok: lintian finds no error or warning"
 long=$(dpkg-deb -f "$deb" Description | awk 'length > 80')
 [ -z "$long" ] || fail "description lines over 80 columns: $long"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins xclip; do
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$SWATCHLING_HOMEPAGE" ] ||
+    fail "Homepage is '$(dpkg-deb -f "$deb" Homepage)', not the one given"
+# Qt's core library by the package that holds it here (libqt6core6t64 on
+# Debian 13, after the 64-bit time transition).
+qt_core=$(dpkg-query -S '*/libQt6Core.so.6' | head -n1 | cut -d: -f1)
+[ -n "$qt_core" ] || fail "no installed package holds libQt6Core.so.6"
+for needed in libqt6widgets6 libqt6gui6 "$qt_core" libc6 qt6-qpa-plugins xclip; do
     grep -q -E "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, wl-clipboard" ] ||
@@ -113,7 +121,13 @@ if grep -q -E ' \.(symtab|debug_[a-z]+|comment) ' <<<"$sections"; then
 fi
 # Debian 12's flags give all of these; stack clash protection (reported, not
 # judged) and control flow integrity came into Debian's flags after it.
-hardening-check --nocfprotection "$SWATCHLING" >"$work_dir/hardening.log" 2>&1 ||
+# hardening-check 2.25 also checks branch protection, which only arm64 has.
+hardening_options=(--nocfprotection)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if grep -q -- --nobranchprotection <<<"$hardening_help"; then
+    hardening_options+=(--nobranchprotection)
+fi
+hardening-check "${hardening_options[@]}" "$SWATCHLING" >"$work_dir/hardening.log" 2>&1 ||
     fail "hardening-check: $(cat "$work_dir/hardening.log")"
 build_id() { readelf -n "$1" 2>/dev/null | sed -n "s/.*Build ID: //p"; }
 debug=$work_dir/one/swatchling.debug
