@@ -52,10 +52,13 @@ kwin_script() {
 # frame's place and size, and the window's own size inside it).
 read_kwin_window() {
     local tag="swatchling-$((script_count + 1)): "
-    kwin_script "print('$tag' + c.minimizable + ' ' + c.maximizable + ' ' +
+    # KWin 6 tells the window's own geometry; KWin 5 its buffer's, the same
+    # for a window that draws no frame of its own.
+    kwin_script "var inside = c.clientGeometry || c.bufferGeometry;
+        print('$tag' + c.minimizable + ' ' + c.maximizable + ' ' +
         c.closeable + ' ' + !c.noBorder + ' ' + c.fullScreen + ' ' + c.frameGeometry.x + ',' +
         c.frameGeometry.y + ' ' + c.frameGeometry.width + 'x' + c.frameGeometry.height + ' ' +
-        c.clientGeometry.width + 'x' + c.clientGeometry.height);"
+        inside.width + 'x' + inside.height);"
     wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin did not describe the window"
     kwin_window=$(grep -o "$tag.*" "$work_dir/kwin.log" | head -n1)
     kwin_window=${kwin_window#"$tag"}
