@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
@@ -34,6 +35,7 @@ constexpr std::chrono::milliseconds kAnswerTime{2000};
 // Desktops announce under a hundred interfaces; far more is a compositor
 // gone wrong, and reading on would only wait out the deadline.
 constexpr std::size_t kMostAnnouncements = 1000;
+constexpr std::string_view kHungUpEarly = "closed the connection before answering";
 
 // The client library logs what goes wrong on its connections to stderr; the
 // check's own failures are reported once, by the program. Every other
@@ -125,7 +127,7 @@ CompositorInterfaces ExchangeFailed(wl_display *display)
     switch (error) {
     case EPIPE:
     case ECONNRESET:
-        return Failed("closed the connection before answering");
+        return Failed(std::string(kHungUpEarly));
     case EPROTO:
         return Failed("answered with a protocol error");
     case EINVAL:
@@ -137,6 +139,14 @@ CompositorInterfaces ExchangeFailed(wl_display *display)
     default:
         return Failed(std::string("failed while answering: ") + std::strerror(error));
     }
+}
+
+// Whether the compositor has closed its end and nothing it sent is left
+// unread: the end of the connection, whatever the client library made of it.
+bool HungUp(int fd)
+{
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 } // namespace
@@ -205,6 +215,10 @@ CompositorInterfaces ListCompositorInterfaces()
         if (wl_display_read_events(display.get()) < 0 ||
             wl_display_dispatch_pending(display.get()) < 0)
             return ExchangeFailed(display.get());
+        // libwayland 1.23 takes the end of the connection in the middle of a
+        // message for no end at all, and would wait out the deadline.
+        if (!listening.done && (ready.revents & POLLHUP) && HungUp(fd))
+            return Failed(std::string(kHungUpEarly));
     }
     return {std::move(listening.names), {}};
 }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,10 @@ constexpr qreal kLeastScale = 0.25;
 // Qt's Wayland platform ends the process itself when its connection fails.
 constexpr QLatin1String kWaylandConnectionLost("The Wayland connection");
 constexpr QLatin1String kAvailablePlatforms("Available platform plugins are:");
+// A platform plugin that is there but cannot start (else Qt says it could
+// not find it).
+const QString kPluginFailed = QStringLiteral("could not load the qt platform plugin \"%1\"");
+constexpr char kWaylandCategory[] = "qt.qpa.wayland";
 
 QString Quoted(const QByteArray &text)
 {
@@ -74,21 +79,47 @@ QString AvailablePlatforms(const QString &fatal)
     return list;
 }
 
-// What became of the Wayland display: lost while Qt started, else not tried
-// because it could not be asked; empty where neither.
-std::string WaylandFailure()
+bool HeldMessageSays(const QString &phrase)
 {
-    return waylandLost.empty() ? WaylandNotTried() : waylandLost;
-}
-
-bool PluginMissing(const QByteArray &platform)
-{
-    const QString phrase =
-        QStringLiteral("could not find the qt platform plugin \"%1\"").arg(QLatin1String(platform));
     for (const HeldMessage &message : held)
         if (message.text.contains(phrase, Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+bool PluginMissing(const QByteArray &platform)
+{
+    return HeldMessageSays(QStringLiteral("could not find the qt platform plugin \"%1\"")
+                               .arg(QLatin1String(platform)));
+}
+
+// Qt's Wayland platform gave up on a compositor that had answered the
+// program's own question: the connection failed while Qt started. Qt 6.8
+// does not say that its round trip failed, only what then failed for want of
+// the compositor's answer; that is the reason given.
+std::optional<std::string> WaylandFailedWhileStarting()
+{
+    if (!WaylandNotTried().empty() || !HeldMessageSays(kPluginFailed.arg(QLatin1String("wayland"))))
+        return std::nullopt;
+    for (const HeldMessage &message : held)
+        if (message.category == kWaylandCategory &&
+            message.text.contains(QLatin1String("failed"), Qt::CaseInsensitive)) {
+            QString reason = message.text.trimmed();
+            if (reason.endsWith(QLatin1Char('.')))
+                reason.chop(1);
+            return "the Wayland display " + WaylandDisplayName() +
+                   " failed while Qt started: " + reason.toStdString();
+        }
+    return std::nullopt;
+}
+
+// What became of the Wayland display: lost while Qt started, else not tried
+// because it could not be asked; empty where neither.
+std::string WaylandFailure()
+{
+    if (!waylandLost.empty())
+        return waylandLost;
+    return WaylandFailedWhileStarting().value_or(WaylandNotTried());
 }
 
 // What became of one platform Qt tried.

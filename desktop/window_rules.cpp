@@ -67,9 +67,11 @@ private:
         CloseWhenDestroyed(window_);
         // Centred whole, with the frame it will get, on the monitor the
         // person starting it is at; where the frame is not known in time,
-        // the client area until the frame is known.
+        // the client area until the frame is known. A manager that answers
+        // with no frame may still frame the window once it maps it (mutter
+        // 48 does).
         const std::optional<Frame> frame = ExpectedFrameMargins(window_);
-        framePending_ = !frame;
+        framePending_ = !frame || frame->sides.isNull();
         placedOn_ = ScreenToOpenOn();
         PlaceCentred(frame.value_or(Frame()));
     }
@@ -81,6 +83,11 @@ private:
     {
         if (!placedOn_)
             return;
+        // A new window may belong to another screen than the one it opens
+        // on; placed on that one's area while it belongs to the other, Qt
+        // 6.8's offscreen platform leaves it at (0,0).
+        if (window_.screen() != placedOn_)
+            window_.setScreen(placedOn_);
         const QRect available = placedOn_->availableGeometry();
         if (!frame.inDevicePixels) {
             window_.setGeometry(
@@ -96,12 +103,15 @@ private:
     }
 
     // A window manager that frames the window without saying so beforehand:
-    // centred again as soon as it tells.
+    // centred again as soon as it tells, once the window system has it at
+    // its own size. Moved while a manager holds it larger (weston's X
+    // server maximising it just after the map), it would be moved at that
+    // size, and kept there after the manager gave the size back.
     void PlaceWithPendingFrame()
     {
-        if (!framePending_)
+        if (!framePending_ || window_.size() != fixedSize_)
             return;
-        if (const auto frame = FrameMargins(window_)) {
+        if (const auto frame = FrameMargins(window_); frame && !frame->sides.isNull()) {
             framePending_ = false;
             PlaceCentred(*frame);
         }

@@ -4,6 +4,7 @@
 #   build    building, running and packaging the program (always)
 #   tests    the Linux tests (the default when no group is named)
 #   windows  the Windows build, its packages and their tests under Wine
+#   root     making a Debian root of another release (bench/fresh_root.sh)
 # Non-interactive; uses sudo when not run as root.
 set -euo pipefail
 
@@ -32,7 +33,7 @@ test_packages=(
     libgtest-dev
     libbenchmark-dev
     clang
-    libclang-rt-14-dev
+    libclang-rt-dev
     xvfb
     xauth
     x11-utils
@@ -100,8 +101,17 @@ windows_packages=(
     imagemagick
 )
 
+# A fresh Debian root for the tests, made and timed by bench/fresh_root.sh.
+root_packages=(
+    debootstrap
+    time
+    git
+    util-linux
+    iproute2
+)
+
 usage() {
-    echo "usage: $0 [build] [tests] [windows]   (no group: build and tests)" >&2
+    echo "usage: $0 [build] [tests] [windows] [root]   (no group: build and tests)" >&2
     echo "       $0 --build-only               (build alone)" >&2
     exit 2
 }
@@ -114,6 +124,7 @@ for group in "$@"; do
         build | --build-only) ;;
         tests) packages+=("${test_packages[@]}") ;;
         windows) packages+=("${windows_packages[@]}") ;;
+        root) packages+=("${root_packages[@]}") ;;
         *) usage ;;
     esac
 done

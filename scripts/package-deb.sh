@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Swatchling's Debian package the way Debian builds its own: signed
-# by the packager (DEBFULLNAME and DEBEMAIL, as for dch), compiled with
+# by the packager (DEBFULLNAME and DEBEMAIL, as for dch), with the homepage
+# the packager gives (SWATCHLING_HOMEPAGE; required where the AppStream
+# validator requires one), compiled with
 # Debian's build flags (dpkg-buildflags, all hardening on), and with every
 # time stamp taken from SOURCE_DATE_EPOCH, or the last commit when it is not
 # set, so that two builds of one commit give the same bytes.
@@ -43,8 +45,16 @@ export CFLAGS="$CFLAGS $CPPFLAGS -ffile-prefix-map=$build_dir=."
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS -ffile-prefix-map=$build_dir=."
 
 # Progress goes to standard error; standard output is the package's path.
-cmake --preset release --fresh -B "$build_dir" >&2
+cmake --preset release --fresh -B "$build_dir" -DSWATCHLING_HOMEPAGE="${SWATCHLING_HOMEPAGE:-}" >&2
 cmake --build "$build_dir" --parallel "${SWATCHLING_JOBS:-$(nproc)}" >&2
+# The repository names no homepage; where this machine's AppStream validator
+# requires one (from AppStream 1.0 on), the packager gives it.
+if [ -z "${SWATCHLING_HOMEPAGE:-}" ] &&
+    grep -q url-homepage-missing <<<"$(appstreamcli validate --no-net "$build_dir"/data/*.metainfo.xml 2>&1)"; then
+    echo "package-deb.sh: set SWATCHLING_HOMEPAGE to the project's homepage (an https URL):" \
+        "$(appstreamcli --version | head -n1) requires one in the AppStream data" >&2
+    exit 2
+fi
 objcopy --only-keep-debug "$build_dir/app/swatchling" "$build_dir/swatchling.debug"
 objcopy --only-keep-debug "$build_dir/libexec/swatchling/swatchling-clipboard-keeper" \
     "$build_dir/swatchling-clipboard-keeper.debug"

@@ -6,8 +6,14 @@
 # fuzzing run of the palette model (clang, with the same sanitizers).
 #
 #   scripts/test.sh             the Linux program
-#   scripts/test.sh --windows   that, and then the Windows build, its
-#                               packages and their tests under Wine
+#   scripts/test.sh --windows   that, the Linux tests again in a fresh
+#                               Debian 13 root, and then the Windows build,
+#                               its packages and their tests under Wine
+#
+# The fresh root (bench/fresh_root.sh, through sudo when not root) is made by
+# debootstrap from this machine's own Debian archive, cached between runs in
+# /var/tmp/swatchling-fresh-root, and tests the committed HEAD; its mounts
+# and the copy it ran in are gone afterwards.
 #
 # The Windows form builds a Qt for Windows from Debian's source the first
 # time (scripts/build-qt-windows.sh, cached in ~/.cache/swatchling), at the
@@ -21,6 +27,8 @@ usage() {
     exit 2
 }
 windows=false
+# The release whose Linux tests the full form runs in a fresh root of its own.
+other_release=trixie
 case "${1:-}" in
     "") ;;
     --windows) windows=true ;;
@@ -46,7 +54,7 @@ step_done() {
 
 step "install missing packages"
 if $windows; then
-    scripts/install-deps.sh build tests windows
+    scripts/install-deps.sh build tests windows root
 else
     scripts/install-deps.sh build tests
 fi
@@ -101,6 +109,16 @@ step_done
 [ "$fuzz_status" -eq 0 ] || { echo "the fuzz test failed" >&2; exit 1; }
 
 if $windows; then
+    # The other release's desktops, while the Qt for Windows builds.
+    step "the Linux tests in a fresh $other_release root"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    root_status=0
+    "${sudo[@]}" bench/fresh_root.sh --release "$other_release" --cpus "$(taskset -pc $$ | sed 's/.*: //')" \
+        --name "test-$other_release-$$" HEAD </dev/null || root_status=$?
+    step_done
+    [ "$root_status" -eq 0 ] || { echo "the Linux tests in the $other_release root failed" >&2; exit 1; }
+
     # The Windows tests make the zip and the installer from the build first.
     step "wait for the Qt for Windows"
     if ! wait "$qt_pid"; then

@@ -38,8 +38,20 @@ grep -qx "Exec=swatchling" "$prefix/share/applications/$APP_ID.desktop" ||
     fail "the menu entry does not start swatchling"
 echo "ok: desktop-file-validate"
 
-appstreamcli validate --no-net "$prefix/share/metainfo/$APP_ID.metainfo.xml" ||
-    fail "appstreamcli rejects the metainfo"
+# A build names a homepage only when given one (SWATCHLING_HOMEPAGE); without
+# it the one complaint allowed is that it is missing, which AppStream 1.0
+# counts a warning and older versions do not.
+metainfo=$prefix/share/metainfo/$APP_ID.metainfo.xml
+homepage=$(sed -n 's/^SWATCHLING_HOMEPAGE:STRING=//p' "$BUILD_DIR/CMakeCache.txt")
+if [ -n "$homepage" ]; then
+    grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "the metainfo lacks the homepage"
+fi
+if ! appstreamcli validate --no-net "$metainfo" >"$prefix/appstream.log" 2>&1; then
+    [ -z "$homepage" ] && grep -q '^W: .*url-homepage-missing' "$prefix/appstream.log" &&
+        ! grep -v 'url-homepage-missing' "$prefix/appstream.log" | grep -q '^[EW]: ' ||
+        fail "appstreamcli rejects the metainfo: $(cat "$prefix/appstream.log")"
+    echo "ok: appstreamcli asks for a homepage, which this build was not given"
+fi
 grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" \
     "$prefix/share/metainfo/$APP_ID.metainfo.xml" || fail "the metainfo does not launch the menu entry"
 echo "ok: appstreamcli validate"

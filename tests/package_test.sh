@@ -10,6 +10,8 @@ package_deb=$source_dir/scripts/package-deb.sh
 
 # A packager of the test's own; the repository names none.
 export DEBFULLNAME="Package Test" DEBEMAIL="package-test@example.org"
+# A homepage in a domain kept for examples: the repository names none.
+export SWATCHLING_HOMEPAGE=https://swatchling.example.org/
 packager="$DEBFULLNAME <$DEBEMAIL>"
 unset SOURCE_DATE_EPOCH
 
@@ -68,7 +70,13 @@ echo "ok: lintian finds no error or warning"
 long=$(dpkg-deb -f "$deb" Description | awk 'length > 80')
 [ -z "$long" ] || fail "description lines over 80 columns: $long"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libxcb1 qt6-qpa-plugins; do
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$SWATCHLING_HOMEPAGE" ] ||
+    fail "Homepage is '$(dpkg-deb -f "$deb" Homepage)', not the one given"
+# Qt's core library by the package that holds it here (libqt6core6t64 on
+# Debian 13, after the 64-bit time transition).
+qt_core=$(dpkg-query -S '*/libQt6Core.so.6' | head -n1 | cut -d: -f1)
+[ -n "$qt_core" ] || fail "no installed package holds libQt6Core.so.6"
+for needed in libqt6widgets6 libqt6gui6 "$qt_core" libc6 qt6-qpa-plugins libxcb1; do
     grep -q -E "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 ! grep -q xclip <<<"$depends" || fail "Depends still names xclip, which the keeper replaced: $depends"
@@ -109,16 +117,21 @@ echo "ok: the manual page renders without warnings ($(wc -l <"$work_dir/man.txt"
 
 SWATCHLING="$root/usr/bin/swatchling"
 KEEPER="$root/usr/libexec/swatchling/swatchling-clipboard-keeper"
+# Debian 12's flags give all of these; stack clash protection (reported, not
+# judged) and control flow integrity came into Debian's flags after it.
+# hardening-check 2.25 also checks branch protection, which only arm64 has.
+# The keeper's few reads and copies are all of sizes the compiler proves
+# safe, so none is left for the fortified functions to check.
+hardening_options=(--nocfprotection)
+if grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1 || true)"; then
+    hardening_options+=(--nobranchprotection)
+fi
 for program in "$SWATCHLING" "$KEEPER"; do
     sections=$(readelf -SW "$program")
     if grep -q -E ' \.(symtab|debug_[a-z]+|comment) ' <<<"$sections"; then
         fail "${program#"$root"} is not stripped: $(grep -E ' \.(symtab|debug_|comment)' <<<"$sections")"
     fi
-    # Debian 12's flags give all of these; stack clash protection (reported,
-    # not judged) and control flow integrity came into Debian's flags after it.
-    # The keeper's few reads and copies are all of sizes the compiler proves
-    # safe, so none is left for the fortified functions to check.
-    unjudged=(--nocfprotection)
+    unjudged=("${hardening_options[@]}")
     [ "$program" != "$KEEPER" ] || unjudged+=(--nofortify)
     hardening-check "${unjudged[@]}" "$program" >"$work_dir/hardening.log" 2>&1 ||
         fail "hardening-check ${program#"$root"}: $(cat "$work_dir/hardening.log")"

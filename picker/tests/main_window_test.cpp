@@ -5,6 +5,7 @@
 #include "look.h"
 #include "palette_drawing.h"
 #include "test_support.h"
+#include "wait_until.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -108,7 +109,7 @@ void MainWindowTest::opensAsAFixedWindowWithNothingSelected()
     QCOMPARE(picker.cmdCopy->geometry(), QRect(0, 148, 133, 25));
     QCOMPARE(picker.cmdCopy->text(), QStringLiteral("Copy"));
     QCOMPARE(picker.cmdCopy->BackColor(), kButtonFace);
-    QTRY_VERIFY(picker.pic->hasFocus());
+    WAIT_UNTIL_VERIFY(picker.pic->hasFocus());
 
     const QRect available = window.screen()->availableGeometry();
     QVERIFY(qAbs(window.frameGeometry().center().x() - available.center().x()) <= 1);
@@ -370,9 +371,9 @@ void MainWindowTest::fixedWhateverTheOrderOfRequests()
             QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
         QCoreApplication::processEvents();
     }
-    QTRY_COMPARE(handle.windowStates(), Qt::WindowNoState);
-    QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
-    QTRY_COMPARE(window.geometry(), before);
+    WAIT_UNTIL_COMPARE(handle.windowStates(), Qt::WindowNoState);
+    WAIT_UNTIL_COMPARE(window.windowState(), Qt::WindowNoState);
+    WAIT_UNTIL_COMPARE(window.geometry(), before);
     QCOMPARE(window.size(), QSize(kClientWidth, kClientHeight));
 }
 
@@ -429,11 +430,11 @@ void MainWindowTest::windowRepaintRemovesTheFrameButKeepsTheSelection()
 
     // Unmapped and mapped again: the window system exposes it anew.
     picker.window->hide();
-    QTRY_VERIFY(!picker.window->windowHandle()->isExposed());
+    WAIT_UNTIL_VERIFY(!picker.window->windowHandle()->isExposed());
     QCOMPARE(picker.surface(39), QString());
     picker.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(picker.window.get()));
-    QTRY_COMPARE(picker.surface(std::nullopt), QString());
+    WAIT_UNTIL_COMPARE(picker.surface(std::nullopt), QString());
     QCOMPARE(picker.window->SelectedSwatch(), 39);
     QVERIFY(picker.window->TrackingEnabled());
 
@@ -594,7 +595,7 @@ void MainWindowTest::keysCopyNothing()
     QCOMPARE(picker.window->SelectedSwatch(), 39);
 
     picker.cmdCopy->setFocus();
-    QTRY_VERIFY(picker.cmdCopy->hasFocus());
+    WAIT_UNTIL_VERIFY(picker.cmdCopy->hasFocus());
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(picker.cmdCopy, key);
     QTest::keyClick(picker.pic, Qt::Key_Space);
@@ -673,7 +674,7 @@ void MainWindowTest::screenReadersGetRolesAndNoIdleAction()
     QCOMPARE(names, QStringList{QAccessibleActionInterface::setFocusAction()});
     for (const QString &name : names)
         actions->doAction(name);
-    QTRY_VERIFY(picker.cmdCopy->hasFocus());
+    WAIT_UNTIL_VERIFY(picker.cmdCopy->hasFocus());
     QCOMPARE(ClipboardText(), QString::fromLatin1(kUntouched));
 }
 

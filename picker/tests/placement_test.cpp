@@ -1,6 +1,7 @@
 #include "placement.h"
 
 #include "main_window.h"
+#include "wait_until.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -180,7 +181,7 @@ void PlacementTest::opensOnTheMonitorUnderThePointerElseThePrimary()
     QCOMPARE(QGuiApplication::screens().size(), 2); // the platform as the test runs it
 
     QCursor::setPos(pointer);
-    QTRY_COMPARE(QCursor::pos(), pointer);
+    WAIT_UNTIL_COMPARE(QCursor::pos(), pointer);
     QCOMPARE(ScreenToOpenOn()->name(), screen);
 
     frmMain window;
@@ -197,7 +198,7 @@ void PlacementTest::opensOnTheMonitorUnderThePointerElseThePrimary()
                                                   .arg(target->name())));
     QVERIFY(qAbs(whole.center().x() - area.center().x()) <= 1);
     QVERIFY(qAbs(whole.center().y() - area.center().y()) <= 1);
-    QTRY_COMPARE(window.screen()->name(), screen);
+    WAIT_UNTIL_COMPARE(window.screen()->name(), screen);
 }
 
 QTEST_MAIN(PlacementTest)

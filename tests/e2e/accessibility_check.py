@@ -77,9 +77,11 @@ check(app.childCount == 1, f"the application has one window ({app.childCount})")
 window = app[0]
 check(window.getRole() == pyatspi.ROLE_FRAME and window.name == "Swatchling",
       f"the window is a frame named Swatchling ({window.getRoleName()} {window.name!r})")
-children = [(child.getRoleName(), child.name) for child in window]
-check(children == [("canvas", "Palette"), ("push button", "Copy")],
-      f"in it a canvas Palette and a push button Copy ({children})")
+# By role, not by the role's name: libatspi 2.56 names a push button "button".
+children = [(child.getRole(), child.name) for child in window]
+check(children == [(pyatspi.ROLE_CANVAS, "Palette"), (pyatspi.ROLE_PUSH_BUTTON, "Copy")],
+      "in it a canvas Palette and a push button Copy "
+      f"({[(child.getRoleName(), child.name) for child in window]})")
 palette, copy = window[0], window[1]
 check(palette.description == "No swatch selected",
       f"nothing selected at start ({palette.description!r})")

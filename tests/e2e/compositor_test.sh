@@ -46,13 +46,14 @@ wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/
 home="$window_x,$window_y"
 
 if [ "$mode" = native ]; then
-    grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/swatchling.log" ||
+    grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Swatchling")' "$work_dir/swatchling.log" ||
         fail "the program did not run as a Wayland client"
     echo "ok: without an X server, a native Wayland window"
 else
-    window=$(on_xwayland xdotool search --onlyvisible --name '^Swatchling$' | head -n1)
+    window=$(on_xwayland xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' | head -n1)
     [ -n "$window" ] || fail "no Swatchling window on mutter's X server"
-    ! grep -q 'xdg_toplevel' "$work_dir/swatchling.log" || fail "the program ran on Wayland"
+    wayland_log_readable "$work_dir/swatchling.log"
+    ! grep -q 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchling.log" || fail "the program ran on Wayland"
     allowed=$(on_xwayland xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
     for action in MAXIMIZE MINIMIZE RESIZE FULLSCREEN; do
         ! grep -q "_NET_WM_ACTION_$action" <<<"$allowed" || fail "mutter allows $action: $allowed"
@@ -63,12 +64,12 @@ fi
 
 # One jump from outside onto a swatch, and no further move: the compositor
 # tells of an enter alone, and the swatch is selected and framed.
-motions_before=$(grep -c 'wl_pointer@[0-9]*\.motion' "$work_dir/swatchling.log" || true)
+motions_before=$(grep -c 'wl_pointer[@#][0-9]*\.motion' "$work_dir/swatchling.log" || true)
 (select_swatch 70 40) ||
-    fail "after the jump: $(grep -E 'wl_pointer@[0-9]*\.(enter|leave|motion)' "$work_dir/swatchling.log" | tail -n 3)"
+    fail "after the jump: $(grep -E 'wl_pointer[@#][0-9]*\.(enter|leave|motion)' "$work_dir/swatchling.log" | tail -n 3)"
 if [ "$mode" = native ]; then
-    grep -q 'wl_pointer@[0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointer enter"
-    [ "$(grep -c 'wl_pointer@[0-9]*\.motion' "$work_dir/swatchling.log" || true)" = "$motions_before" ] ||
+    grep -q 'wl_pointer[@#][0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointer enter"
+    [ "$(grep -c 'wl_pointer[@#][0-9]*\.motion' "$work_dir/swatchling.log" || true)" = "$motions_before" ] ||
         fail "mutter sent a motion with the jump; the enter alone was not tried"
     echo "ok: an enter with no motion frames the swatch"
 fi
@@ -99,16 +100,17 @@ if [ "$mode" = native ]; then
     xdotool mousemove_relative 1 0
     settle
     xdotool click 1
-    wait_for grep -q 'xdg_toplevel@[0-9]*\.set_maximized' "$work_dir/swatchling.log" ||
+    wait_for grep -q 'xdg_toplevel[@#][0-9]*\.set_maximized' "$work_dir/swatchling.log" ||
         fail "the maximise button was not reached"
-    wait_for grep -q 'xdg_toplevel@[0-9]*\.unset_maximized' "$work_dir/swatchling.log" ||
+    wait_for grep -q 'xdg_toplevel[@#][0-9]*\.unset_maximized' "$work_dir/swatchling.log" ||
         fail "the window stayed maximised"
     # The drawing that follows, taken by mutter: then nothing is left pending.
-    mark=$(grep -n 'xdg_toplevel@[0-9]*\.unset_maximized' "$work_dir/swatchling.log" | tail -n1 | cut -d: -f1)
+    mark=$(grep -n 'xdg_toplevel[@#][0-9]*\.unset_maximized' "$work_dir/swatchling.log" | tail -n1 | cut -d: -f1)
     wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
         fail "mutter never finished a frame after the maximise"
     kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(tail -n 3 "$work_dir/swatchling.log")"
-    geometries=$(grep -o 'set_window_geometry([0-9, ]*)' "$work_dir/swatchling.log" | sort -u)
+    geometries=$(committed_geometries "$work_dir/swatchling.log")
+    [ -n "$geometries" ] || fail "no committed window geometry in the log"
     [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
     wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
         fail "the window moved from $home to $window_x,$window_y"

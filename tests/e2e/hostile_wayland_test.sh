@@ -20,7 +20,7 @@ cases=(
     "trickle|did not answer within"
     "endless|announced more than"
     "error|answered with a protocol error"
-    "once|failed while Qt started: The Wayland connection broke"
+    "once|failed while Qt started: \(The Wayland connection broke\|Loading shell integration failed\)"
 )
 
 # A compositor of the given behaviour, fresh for each run, on $socket.

@@ -35,7 +35,9 @@ script_count=0
 kwin_script() {
     script_count=$((script_count + 1))
     local file="$work_dir/script-$script_count.js"
-    printf '%s\n' "var clients = workspace.clientList();" \
+    # KWin 6 names its list of windows windowList, KWin 5 clientList.
+    printf '%s\n' "var clients = typeof workspace.windowList === 'function' ?" \
+        "    workspace.windowList() : workspace.clientList();" \
         "for (var i = 0; i < clients.length; i++) {" \
         "    var c = clients[i];" \
         "    if (c.caption != 'Swatchling') continue;" \
@@ -46,12 +48,17 @@ kwin_script() {
             org.kde.kwin.Scripting.start >/dev/null || fail "KWin did not take script $script_count"
 }
 # What KWin makes of the window: sets kwin_window to "minimise maximise close
-# decorated full-screen x,y widthxheight" (the frame's place and size).
+# decorated full-screen x,y widthxheight client-widthxclient-height" (the
+# frame's place and size, and the window's own size inside it).
 read_kwin_window() {
     local tag="swatchling-$((script_count + 1)): "
-    kwin_script "print('$tag' + c.minimizable + ' ' + c.maximizable + ' ' +
+    # KWin 6 tells the window's own geometry; KWin 5 its buffer's, the same
+    # for a window that draws no frame of its own.
+    kwin_script "var inside = c.clientGeometry || c.bufferGeometry;
+        print('$tag' + c.minimizable + ' ' + c.maximizable + ' ' +
         c.closeable + ' ' + !c.noBorder + ' ' + c.fullScreen + ' ' + c.frameGeometry.x + ',' +
-        c.frameGeometry.y + ' ' + c.frameGeometry.width + 'x' + c.frameGeometry.height);"
+        c.frameGeometry.y + ' ' + c.frameGeometry.width + 'x' + c.frameGeometry.height + ' ' +
+        inside.width + 'x' + inside.height);"
     wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin did not describe the window"
     kwin_window=$(grep -o "$tag.*" "$work_dir/kwin.log" | head -n1)
     kwin_window=${kwin_window#"$tag"}
@@ -65,19 +72,22 @@ started_pids+=($swatchling_pid)
 wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
 home="$window_x,$window_y"
 
-grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/swatchling.log" ||
+grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Swatchling")' "$work_dir/swatchling.log" ||
     fail "the program did not run as a Wayland client"
 # Mode 2 of the decoration protocol: the compositor draws the frame.
-grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$work_dir/swatchling.log" ||
+grep -q 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure(2)' "$work_dir/swatchling.log" ||
     fail "KWin did not take the frame on: $(grep 'decoration' "$work_dir/swatchling.log" | tail -n 3)"
 read_kwin_window
-read -r minimise maximise close decorated _ _ frame_size <<<"$kwin_window"
+read -r minimise maximise close decorated _ _ frame_size client_size <<<"$kwin_window"
 [ "$decorated" = true ] || fail "KWin drew no frame: $kwin_window"
 # Breeze shows a button for each action the window allows; a fixed size
 # leaves maximise out, and Wayland gives the program no say over minimise.
 [ "$minimise $maximise $close" = "true false true" ] ||
     fail "the buttons are not minimise and close: $kwin_window"
-[ "${frame_size%x*}" -eq 132 ] && [ "${frame_size#*x}" -gt 172 ] ||
+# Breeze 5 draws no side borders, Breeze 6 one pixel each.
+[ "$client_size" = 132x172 ] || fail "KWin holds the window at $client_size, not 132x172"
+frame_width=${frame_size%x*} frame_height=${frame_size#*x}
+[ "$frame_width" -ge 132 ] && [ "$frame_width" -le 136 ] && [ "$frame_height" -gt 172 ] ||
     fail "the frame is $frame_size around the 132x172 window"
 echo "ok: a native Wayland window, framed by KWin ($frame_size) with minimise and close"
 kwin_home=$kwin_window
@@ -85,9 +95,10 @@ kwin_home=$kwin_window
 # One jump from outside onto a swatch, and no further move: KWin tells of an
 # enter alone, and the swatch is selected and framed.
 (select_swatch 70 40) ||
-    fail "after the jump: $(grep -E 'wl_pointer@[0-9]*\.(enter|leave|motion)' "$work_dir/swatchling.log" | tail -n 3)"
-grep -q 'wl_pointer@[0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointer enter"
-! grep -q 'wl_pointer@[0-9]*\.motion' "$work_dir/swatchling.log" ||
+    fail "after the jump: $(grep -E 'wl_pointer[@#][0-9]*\.(enter|leave|motion)' "$work_dir/swatchling.log" | tail -n 3)"
+grep -q 'wl_pointer[@#][0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointer enter"
+wayland_log_readable "$work_dir/swatchling.log"
+! grep -q 'wl_pointer[@#][0-9]*\.motion' "$work_dir/swatchling.log" ||
     fail "KWin sent a motion with the jump; the enter alone was not tried"
 echo "ok: an enter with no motion frames the swatch"
 
@@ -108,7 +119,7 @@ echo "ok: Copy reaches the Wayland clipboard"
 # the selected swatch still framed and still what Copy copies.
 select_swatch 100 10
 xdotool mousemove 1023 767
-toplevels() { grep -c 'xdg_surface@[0-9]*\.get_toplevel' "$work_dir/swatchling.log" || true; }
+toplevels() { grep -c 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchling.log" || true; }
 [ "$(toplevels)" -eq 1 ] || fail "the window was shown anew before the request"
 kwin_script "c.fullScreen = true;"
 wait_for test "$(toplevels)" -eq 2 || fail "the full-screen request was not undone by a new window"

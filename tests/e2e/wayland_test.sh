@@ -41,13 +41,13 @@ env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=way
 swatchling_pid=$!
 pids+=($swatchling_pid)
 
-title_seen() { grep -q 'xdg_toplevel@[0-9]*\.set_title("Swatchling")' "$work_dir/weston.log"; }
+title_seen() { grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Swatchling")' "$work_dir/weston.log"; }
 for _ in $(seq 100); do
     title_seen && break
     sleep 0.1
 done
 title_seen || fail "the compositor never got a window titled Swatchling: $(cat "$work_dir/swatchling.log")"
-grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$APP_ID\")" "$work_dir/weston.log" ||
+grep -q "xdg_toplevel[@#][0-9]*\.set_app_id(\"$APP_ID\")" "$work_dir/weston.log" ||
     fail "the window does not carry the application id $APP_ID"
 echo "ok: the compositor has the window \"Swatchling\", application id $APP_ID"
 
@@ -83,11 +83,14 @@ echo "ok: the compositor's output shows the palette"
 # protocol error, never shows. Maximise and full-screen requests through the
 # X server leave the window alive and 132x172.
 x_socket=swatchling-test-x-$$
+# Weston 14 crashes where the X servers' socket folder is missing, as in a
+# fresh /tmp before any X server ran; X servers make it so themselves.
+mkdir -p -m 1777 /tmp/.X11-unix
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
     --socket="$x_socket" --idle-time=0 --xwayland --debug --logger-scopes=log \
     --log="$work_dir/weston-x.log" >"$work_dir/weston-x.out" 2>&1 &
 pids+=($!)
-x_display() { grep -o 'listening on display :[0-9]*' "$work_dir/weston-x.log" | grep -o ':[0-9]*$'; }
+x_display() { grep -so 'listening on display :[0-9]*' "$work_dir/weston-x.log" | grep -o ':[0-9]*$'; }
 for _ in $(seq 100); do
     x_display >/dev/null && break
     sleep 0.1
@@ -99,12 +102,16 @@ swatchling_pid=$!
 pids+=($swatchling_pid)
 window=""
 for _ in $(seq 100); do
-    window=$(DISPLAY=$xwayland xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+    window=$(DISPLAY=$xwayland xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && break
     sleep 0.1
 done
 [ -n "$window" ] || fail "no Swatchling window on weston's X server: $(cat "$work_dir/swatchling-x.log")"
-! grep -q 'xdg_toplevel' "$work_dir/swatchling-x.log" || fail "the program ran on Wayland"
+# An absence proves nothing on a log this test cannot read: the registry
+# request first, in either of libwayland's forms (interface@id, interface#id).
+grep -q 'wl_display[@#]1\.get_registry(' "$work_dir/swatchling-x.log" ||
+    fail "the program's Wayland debug log holds no registry request: $(head -n 3 "$work_dir/swatchling-x.log")"
+! grep -q 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchling-x.log" || fail "the program ran on Wayland"
 echo "ok: under weston with its X server, the program runs through it"
 # Each request in turn: the window goes back to its own size after each.
 own_size() {

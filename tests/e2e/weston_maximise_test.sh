@@ -28,7 +28,7 @@ jump() {
 # Qt's maximise button, right of the title, 17 pixels above the palette.
 jump "$((window_x + 2 + 93))" "$((window_y + 2 - 17))"
 xdotool click 1
-wait_for grep -q 'xdg_toplevel@[0-9]*\.set_maximized' "$work_dir/swatchling.log" ||
+wait_for grep -q 'xdg_toplevel[@#][0-9]*\.set_maximized' "$work_dir/swatchling.log" ||
     fail "the maximise button was not reached"
 wait_for find_palette || fail "the window did not come back"
 # Drawing again is what weston judges: a hover makes the program draw.
@@ -39,8 +39,10 @@ select_swatch 70 40
 wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
     fail "weston never finished a frame after the hover: $(tail -n 3 "$work_dir/swatchling.log")"
 kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(grep -m1 error "$work_dir/swatchling.log")"
-! grep -q 'wl_display@1\.error' "$work_dir/swatchling.log" || fail "a protocol error"
-geometries=$(grep -o 'set_window_geometry([0-9, ]*)' "$work_dir/swatchling.log" | sort -u)
+wayland_log_readable "$work_dir/swatchling.log"
+! grep -q 'wl_display[@#]1\.error' "$work_dir/swatchling.log" || fail "a protocol error"
+geometries=$(committed_geometries "$work_dir/swatchling.log")
+[ -n "$geometries" ] || fail "no committed window geometry in the log"
 [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
 echo "ok: after Qt's maximise, alive and drawn at its own size: $geometries"
 echo "weston maximise: all checks passed"

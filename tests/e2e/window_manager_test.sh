@@ -22,22 +22,39 @@ source "$(dirname "$0")/x11_session.sh"
 # the frame is read off its own window around the client) | how often it
 # moves a frame of its own accord once it has mapped it (mutter maps the
 # frame where the window asked to be and only then places it, all out of
-# sight since it composites)
+# sight since it composites). Where a version of the manager differs, "; from
+# PACKAGE VERSION: VALUE" gives the value from that installed version on.
 managers="
 xfwm4    | xfwm4 --compositor=off     | FULLSCREEN          | answers | 0
 openbox  | openbox                    | FULLSCREEN MINIMIZE | answers | 0
-mutter   | mutter --x11 --replace     |                     | answers | 1
+mutter   | mutter --x11 --replace     |                     | answers; from mutter 48: later | 1; from mutter 48: -
 metacity | metacity --replace         |                     | answers | 0
 marco    | marco --replace            |                     | answers | 0
-kwin     | env KWIN_COMPOSE=N kwin_x11 | MINIMIZE           | later   | -
+kwin     | env KWIN_COMPOSE=N kwin_x11 | MINIMIZE; from kwin-x11 6: MINIMIZE FULLSCREEN | later | -
 i3       | i3                         | unlisted            | never   | -
 "
 row=$(awk -F'|' -v m="$manager" '{ name = $1; gsub(/ /, "", name) } name == m' <<<"$managers")
 [ -n "$row" ] || fail "no such window manager in the table: $manager"
 IFS='|' read -r _ command policy extents own_moves <<<"$row"
-policy=$(xargs <<<"$policy")
-extents=$(xargs <<<"$extents")
-own_moves=$(xargs <<<"$own_moves")
+# A field's value for the installed version: "VALUE; from PACKAGE VERSION:
+# NEWER" is NEWER where at least that version of the package is installed.
+for_installed() {
+    local value=${1%%;*} rest=$1 package version installed
+    if [[ "$rest" == *"; from "* ]]; then
+        rest=${rest#*; from }
+        read -r package version <<<"${rest%%:*}"
+        installed=$(dpkg-query -W -f '${Version}' "$package" 2>/dev/null) ||
+            fail "$package is not installed: its version decides what $manager does"
+        installed=${installed#*:}
+        if dpkg --compare-versions "$installed" ge "$version"; then
+            value=${rest#*:}
+        fi
+    fi
+    xargs <<<"$value"
+}
+policy=$(for_installed "$policy")
+extents=$(for_installed "$extents")
+own_moves=$(for_installed "$own_moves")
 
 start_xvfb
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"

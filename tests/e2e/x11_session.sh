@@ -64,8 +64,10 @@ start_swatchling() {
         fail "no Swatchling window appeared: $(cat "$work_dir/swatchling.log")"
     read_client_geometry
 }
+# Its own window, by its process: mutter 48 titles the frame it puts around
+# the window like the window.
 swatchling_window_shown() {
-    swatchling_window=$(xdotool search --onlyvisible --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+    swatchling_window=$(xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
     [ -n "$swatchling_window" ]
 }
 
@@ -217,17 +219,54 @@ run_fixed_size_sequences() {
     done <<<"$fixed_size_sequences"
 }
 
+# A Wayland client's log (WAYLAND_DEBUG=1) names each object as
+# interface@id up to libwayland 1.22 and interface#id from 1.23 on: the
+# patterns read both. A check that a message is absent proves nothing on a
+# log these patterns cannot read, so it first needs the client's first
+# request, the registry, read in that log.
+wayland_log_readable() {
+    grep -q 'wl_display[@#]1\.get_registry(' "$1" ||
+        fail "the Wayland debug log $1 holds no registry request in a form this test reads:" \
+            "$(head -n 3 "$1")"
+}
+
 # Whether a Wayland client's log (WAYLAND_DEBUG=1) after line $2 holds a
 # frame callback asked for and then done: the compositor has taken the
 # drawing it came with, as it answers requests in order.
 frame_done_since() {
     tail -n +"$(($2 + 1))" "$1" | awk '
-        !id && match($0, /-> wl_surface@[0-9]+\.frame\(new id wl_callback@[0-9]+\)/) {
-            id = substr($0, RSTART, RLENGTH); sub(/.*wl_callback@/, "", id); sub(/\)$/, "", id)
+        !id && match($0, /-> wl_surface[@#][0-9]+\.frame\(new id wl_callback[@#][0-9]+\)/) {
+            id = substr($0, RSTART, RLENGTH); sub(/.*wl_callback[@#]/, "", id); sub(/\)$/, "", id)
             next
         }
-        id && index($0, "wl_callback@" id ".done") { found = 1; exit }
+        id && $0 ~ ("wl_callback[@#]" id "\\.done") { found = 1; exit }
         END { exit !found }'
+}
+
+# The window geometries a Wayland client's log (WAYLAND_DEBUG=1) shows it
+# committed, one of each: a geometry takes effect with the next commit of
+# its surface, and one the client replaced or never committed (Qt 6.8 sets
+# the maximised size as it answers the configure, then shows the window
+# anew) never reached the screen.
+committed_geometries() {
+    awk '
+        function id(text) { sub(/^[^@#]*[@#]/, "", text); sub(/[^0-9].*/, "", text); return text }
+        match($0, /get_xdg_surface\(new id xdg_surface[@#][0-9]+, wl_surface[@#][0-9]+\)/) {
+            call = substr($0, RSTART, RLENGTH)
+            surface = call; sub(/^[^,]*, /, "", surface)
+            surface_of[id(call)] = id(surface)
+            next
+        }
+        match($0, /-> xdg_surface[@#][0-9]+\.set_window_geometry\([0-9, ]*\)/) {
+            call = substr($0, RSTART, RLENGTH)
+            geometry = call; sub(/^[^.]*\./, "", geometry)
+            pending[surface_of[id(call)]] = geometry
+            next
+        }
+        match($0, /-> wl_surface[@#][0-9]+\.commit\(\)/) {
+            surface = id(substr($0, RSTART, RLENGTH))
+            if (surface in pending) { print pending[surface]; delete pending[surface] }
+        }' "$1" | sort -u
 }
 
 # Waits for a process started here to end by itself, up to $2 seconds.
