@@ -128,6 +128,15 @@ wait_for() {
     wait_up_to 10 "$@"
 }
 
+# Conditions on what a command prints, asked anew on every try of a wait: a
+# "$(command)" among a wait's arguments would be read once, before the wait.
+output_is() {
+    [ "$("${@:2}")" = "$1" ]
+}
+output_given() {
+    [ -n "$("$@")" ]
+}
+
 # Whether X11 window $1 has the _NET_WM_STATE_$2 state, or lacks it.
 window_has_state() {
     xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"
