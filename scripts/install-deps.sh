@@ -76,6 +76,7 @@ test_packages=(
     man-db
     python3
     strace
+    iproute2
     python3-pyatspi
     at-spi2-core
     gir1.2-atspi-2.0

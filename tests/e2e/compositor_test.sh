@@ -36,6 +36,10 @@ if [ "$mode" = xwayland ]; then
     xauthority=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n1)
     session+=(DISPLAY="$xwayland" XAUTHORITY="$xauthority")
     on_xwayland() { DISPLAY=$xwayland XAUTHORITY=$xauthority "$@"; }
+    # mutter starts its X server when the first X client connects: that
+    # start is the server's, and is waited for before the program's own.
+    xwayland_answers() { on_xwayland timeout 5 xdpyinfo >/dev/null 2>&1; }
+    wait_for xwayland_answers || fail "mutter's X server $xwayland does not answer"
 fi
 xdotool mousemove 0 0
 "${session[@]}" WAYLAND_DEBUG=1 "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &

@@ -113,6 +113,23 @@ wait_for output_is "rgb<0,0.75,0.75>" wayland_clipboard ||
     fail "the Wayland clipboard holds '$(wayland_clipboard)'"
 echo "ok: Copy reaches the Wayland clipboard"
 
+# Away and back onto Copy while the program is stopped: the leave and the
+# enter reach it in one batch (as they do on a busy machine), and Copy takes
+# its hover colour all the same. A leave (16 bytes), an enter (24) and a
+# frame after each (8) are waited for.
+select_swatch 100 10
+copy_plain() { ! copy_hovered; }
+wait_for copy_plain || fail "Copy kept its hover colour with the pointer on the palette"
+kill -STOP "$swatchling_pid"
+xdotool mousemove 1023 767
+point_at_copy
+arrived=true
+wait_for unread_bytes_at_least "$swatchling_pid" 56 || arrived=false
+kill -CONT "$swatchling_pid"
+$arrived || fail "KWin sent no leave and enter to the stopped program: $(ss -xpH | grep "pid=$swatchling_pid,")"
+wait_for copy_hovered || fail "Copy did not take its hover colour when the leave and the enter came at once"
+echo "ok: a leave and an enter in one batch: Copy takes its hover colour"
+
 # Full screen asked from KWin's side, with another swatch selected and the
 # pointer far from anywhere the window could be put: the program shows its
 # window anew in the normal state, and the palette comes back as it was,

@@ -128,6 +128,14 @@ wait_for() {
     wait_up_to 10 "$@"
 }
 
+# Whether the Unix sockets of process $1 together hold at least $2 bytes it
+# has not read yet: what a server sent to a stopped client has arrived.
+unread_bytes_at_least() {
+    ss -xpH 2>/dev/null | awk -v owner="pid=$1," -v least="$2" '
+        index($0, owner) { unread += $3 }
+        END { exit !(unread >= least) }'
+}
+
 # Conditions on what a command prints, asked anew on every try of a wait: a
 # "$(command)" among a wait's arguments would be read once, before the wait.
 output_is() {
