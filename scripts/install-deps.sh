@@ -77,6 +77,7 @@ test_packages=(
     python3
     strace
     iproute2
+    procps
     python3-pyatspi
     at-spi2-core
     gir1.2-atspi-2.0

@@ -72,9 +72,12 @@ if $windows; then
     jobs+=("$qt_pid")
 fi
 fuzz_log=$(mktemp)
+# A job already waited for has given its number back, and another process
+# may hold it by now: only this shell's children are ended.
 cleanup() {
     local pid
     for pid in "${jobs[@]}"; do
+        [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$$" ] || continue
         kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
     done
     rm -f "$fuzz_log" "${qt_log:-}"

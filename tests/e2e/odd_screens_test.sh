@@ -107,10 +107,6 @@ while IFS='|' read -r screen monitors manager pointer area; do
     fi
 
     # This row's programs and server go before the next row starts its own.
-    for ((i = ${#started_pids[@]} - 1; i >= first_pid; i--)); do
-        kill -- "-${started_pids[i]}" 2>/dev/null || kill "${started_pids[i]}" 2>/dev/null || true
-        wait "${started_pids[i]}" 2>/dev/null || true
-    done
-    started_pids=("${started_pids[@]:0:first_pid}")
+    end_started "$first_pid"
 done <<<"$cases"
 echo "odd screens: all checks passed"

@@ -9,18 +9,33 @@ work_dir=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work_dir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-cleanup() {
-    local pid
-    # Newest first; a helper started in a session of its own goes with its
-    # whole process group.
-    for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
+# Ends the processes started here from the $1-th on, newest first, and
+# forgets them; a helper started in a session of its own goes with its whole
+# process group. The kernel hands an ended process's number to a new one
+# (within minutes, where numbers go up to 32768 and other tests start
+# thousands of processes): a number still in use is ours only while its
+# process is this shell's child, and an ended one's group only while some
+# process of it lives on, which keeps the number from being handed out.
+end_started() {
+    local from=${1:-0} i pid parent
+    for ((i = ${#started_pids[@]} - 1; i >= from; i--)); do
         pid=${started_pids[i]}
-        kill -- "-$pid" 2>/dev/null || true
-        kill "$pid" 2>/dev/null || true
+        parent=$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ' || true)
+        if [ "$parent" = "$$" ]; then
+            kill -- "-$pid" 2>/dev/null || true
+            kill "$pid" 2>/dev/null || true
+        elif [ -z "$parent" ]; then
+            kill -- "-$pid" 2>/dev/null || true
+        fi
     done
-    for pid in "${started_pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
+    for ((i = from; i < ${#started_pids[@]}; i++)); do
+        wait "${started_pids[i]}" 2>/dev/null || true
     done
+    started_pids=("${started_pids[@]:0:from}")
+}
+
+cleanup() {
+    end_started 0
     rm -rf "$work_dir"
 }
 trap cleanup EXIT
