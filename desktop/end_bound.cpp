@@ -24,8 +24,11 @@ constexpr auto kEndBoundOwningClipboard = std::chrono::seconds(7);
 
 void BoundTheEnd(int status)
 {
-    const bool owns = qGuiApp && QGuiApplication::clipboard()->ownsClipboard();
-    const auto bound = owns ? kEndBoundOwningClipboard : kEndBound;
+    // Only Qt's X11 platform hands the clipboard over as it closes; on
+    // Wayland the text the program still owns goes with it.
+    const bool handsOver = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb") &&
+                           QGuiApplication::clipboard()->ownsClipboard();
+    const auto bound = handsOver ? kEndBoundOwningClipboard : kEndBound;
     try {
         std::thread([bound, status] {
             std::this_thread::sleep_for(bound);

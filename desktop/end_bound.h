@@ -8,8 +8,8 @@ namespace swatchling {
 
 // Call once the event loop has returned `status`, before the toolkit's
 // clean-up: the process then ends with that status within a bound, whatever
-// the clean-up does. The bound leaves the toolkit the time it takes to hand
-// a clipboard the program still owns to a clipboard manager.
+// the clean-up does. On X11 the bound leaves the toolkit the time it takes
+// to hand a clipboard the program still owns to a clipboard manager.
 void BoundTheEnd(int status);
 
 } // namespace swatchling
