@@ -11,9 +11,11 @@
 # there either. Its socket in WAYLAND_DISPLAY does not keep the text of a
 # window on another X server (mutter-beside).
 #   clipboard_after_close_test.sh swatchling x11_probe DESKTOP
-SWATCHLING=${1:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
-PROBE=${2:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
-desktop=${3:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
+usage="usage: clipboard_after_close_test.sh swatchling x11_probe desktop hung_close_display.so"
+SWATCHLING=${1:?$usage}
+PROBE=${2:?$usage}
+desktop=${3:?$usage}
+HUNG_CLOSE_DISPLAY=${4:?$usage}
 source "$(dirname "$0")/x11_session.sh"
 
 # desktop | window system | what keeps the text once the program has ended
@@ -51,6 +53,15 @@ with_tools=$(launcher swatchling "")
 mkdir -p "$work_dir/alone"
 cp "$SWATCHLING" "$work_dir/alone/"
 without_tools=$(launcher swatchling-without-tools "PATH=/nonexistent " \
+    "$work_dir/alone/$(basename "$SWATCHLING")")
+# The same, with a display clean-up that never returns; where the program
+# may run as another user (sway's), from files that user can read.
+mkdir -p -m 755 "$work_dir/lib"
+cp "$HUNG_CLOSE_DISPLAY" "$work_dir/lib/"
+mkdir -m 777 "$work_dir/hung"
+hung_mark=$work_dir/hung/mark
+without_tools_hung=$(launcher swatchling-without-tools-hung \
+    "PATH=/nonexistent LD_PRELOAD=$work_dir/lib/$(basename "$HUNG_CLOSE_DISPLAY") HUNG_CLOSE_DISPLAY_MARK=$hung_mark ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 " \
     "$work_dir/alone/$(basename "$SWATCHLING")")
 left_behind() {
     local proc state
@@ -301,16 +312,24 @@ count_left 0 || fail "still there 2 s after another client copied: $(left_behind
 pastes "another program's text" || fail "after another client copied: '$(paste)'"
 echo "ok: another client's copy ends what stayed behind"
 
-# Without the tool, the end is as clean, and says so once.
+# Without the tool, the end is as clean, and says so once. On Wayland, where
+# nothing of the text can outlive the program then, a clean-up that hangs
+# in the display library is cut short as soon as any other.
 tool=swatchling-clipboard-keeper
 [ "$system" = x11 ] || tool=wl-copy
-run_swatchling "$without_tools"
+if [ "$system" = wayland ]; then
+    run_swatchling "$without_tools_hung"
+else
+    run_swatchling "$without_tools"
+fi
 select_swatch 70 40
 press_copy
 wait_for pastes "rgb<0,0.75,0.75>" || fail "copied before the end: '$(paste)'"
 close_through_desktop
 wait_for_exit "$swatchling_pid" 5 || fail "Swatchling without $tool did not end within 5 s"
 wait "$swatchling_pid" || fail "Swatchling without $tool ended with status $?"
+[ "$system" != wayland ] || [ -e "$hung_mark" ] ||
+    fail "the clean-up never reached Qt's close of the Wayland display"
 [ "$(grep -c "$tool" "$work_dir/swatchling.log")" -eq 1 ] ||
     fail "not one line about $tool: $(cat "$work_dir/swatchling.log")"
 echo "ok: without $tool: status 0, and $(grep "$tool" "$work_dir/swatchling.log")"
