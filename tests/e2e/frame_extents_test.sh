@@ -9,9 +9,11 @@ STAND_IN_WM=${2:?usage: frame_extents_test.sh swatchling stand_in_wm}
 source "$(dirname "$0")/x11_session.sh"
 
 screen_width=1024 screen_height=768
-# left right top bottom | the frame the window is placed with
+# left right top bottom [how the manager tells] | the frame the window is
+# placed with
 cases="
 10 10 30 10                                 | told
+10 10 30 10 zero-first                      | told
 0xFFFFFFFF 0xFFFFFFFF 0xFFFFFFFF 0xFFFFFFFF | none
 0x80000000 0x80000000 0x80000000 0x80000000 | none
 0x7FFFFFFF 0x7FFFFFFF 0x7FFFFFFF 0x7FFFFFFF | none
@@ -25,10 +27,10 @@ start_xvfb "${screen_width}x${screen_height}x24"
 
 while IFS='|' read -r extents placed; do
     [ -n "$extents" ] || continue
-    read -r left right top bottom <<<"$extents"
-    extents="$left $right $top $bottom"
+    read -r left right top bottom how <<<"$extents"
+    extents="$left $right $top $bottom${how:+ ($how)}"
     placed=$(xargs <<<"$placed")
-    coproc manager { exec "$STAND_IN_WM" "$left" "$right" "$top" "$bottom"; }
+    coproc manager { exec "$STAND_IN_WM" "$left" "$right" "$top" "$bottom" ${how:+"$how"}; }
     manager_pid=$manager_PID
     started_pids+=("$manager_pid")
     read -r -t 10 ready <&"${manager[0]}" && [ "$ready" = ready ] ||

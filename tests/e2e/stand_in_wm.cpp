@@ -5,8 +5,11 @@
 // With "states", it also keeps the states that clients ask for a window
 // (_NET_WM_STATE: full screen, maximised, above) in the window's property
 // alone, and never changes its size for them: a window then hears of a
-// larger state with no larger size before or after it.
-//   stand_in_wm LEFT RIGHT TOP BOTTOM [states]    (each 0 to 0xFFFFFFFF)
+// larger state with no larger size before or after it. With "zero-first",
+// it answers a request beforehand with no frame at all, and tells the
+// extents only as it maps the window, as some managers do.
+//   stand_in_wm LEFT RIGHT TOP BOTTOM [states|zero-first]
+// (each extent 0 to 0xFFFFFFFF)
 // Prints "ready" once it manages the screen; runs until killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -86,11 +89,12 @@ int main(int argc, char *argv[])
 {
     std::array<unsigned long, 4> extents{};
     const bool keepsStates = argc == 6 && std::strcmp(argv[5], "states") == 0;
-    bool parsed = argc == 5 || keepsStates;
+    const bool zeroFirst = argc == 6 && std::strcmp(argv[5], "zero-first") == 0;
+    bool parsed = argc == 5 || keepsStates || zeroFirst;
     for (std::size_t i = 0; parsed && i < extents.size(); ++i)
         parsed = ParseExtent(argv[i + 1], extents[i]);
     if (!parsed) {
-        std::fprintf(stderr, "usage: stand_in_wm LEFT RIGHT TOP BOTTOM [states]\n");
+        std::fprintf(stderr, "usage: stand_in_wm LEFT RIGHT TOP BOTTOM [states|zero-first]\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -125,11 +129,13 @@ int main(int argc, char *argv[])
     XChangeProperty(display, root, supported, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(hints.data()),
                     static_cast<int>(hints.size()));
-    const auto tell = [&](Window window) {
+    const auto tell = [&](Window window, const std::array<unsigned long, 4> &told) {
         XChangeProperty(display, window, frameExtents, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(extents.data()),
-                        static_cast<int>(extents.size()));
+                        reinterpret_cast<const unsigned char *>(told.data()),
+                        static_cast<int>(told.size()));
     };
+    const std::array<unsigned long, 4> beforehand =
+        zeroFirst ? std::array<unsigned long, 4>{} : extents;
     XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -139,7 +145,7 @@ int main(int argc, char *argv[])
         XNextEvent(display, &event);
         switch (event.type) {
         case MapRequest:
-            tell(event.xmaprequest.window);
+            tell(event.xmaprequest.window, extents);
             XMapWindow(display, event.xmaprequest.window);
             break;
         case ConfigureRequest: {
@@ -158,7 +164,7 @@ int main(int argc, char *argv[])
         }
         case ClientMessage:
             if (event.xclient.message_type == request)
-                tell(event.xclient.window);
+                tell(event.xclient.window, beforehand);
             else if (keepsStates && event.xclient.message_type == wmState)
                 ChangeStates(display, event.xclient, wmState);
             break;
