@@ -83,11 +83,6 @@ private:
     {
         if (!placedOn_)
             return;
-        // A new window may belong to another screen than the one it opens
-        // on; placed on that one's area while it belongs to the other, Qt
-        // 6.8's offscreen platform leaves it at (0,0).
-        if (window_.screen() != placedOn_)
-            window_.setScreen(placedOn_);
         const QRect available = placedOn_->availableGeometry();
         if (!frame.inDevicePixels) {
             window_.setGeometry(
