@@ -82,6 +82,17 @@ expect_one_line_failure "an 8-bit display" \
     "^swatchling: the colour depth of the X display '$DISPLAY', 8 bits, is not supported" \
     DISPLAY="$DISPLAY"
 
+# 15 and 16 bits still show every swatch apart, so they are not refused:
+# the window opens and frames the swatch under the pointer.
+for depth in 15 16; do
+    start_xvfb "1024x768x$depth"
+    start_swatchling
+    select_swatch 70 40
+    echo "ok: a $depth-bit display shows the palette"
+    kill "$swatchling_pid"
+    wait "$swatchling_pid" || fail "on a $depth-bit display SIGTERM ended it with status $?"
+done
+
 # A scale no screen can show, from Qt's variable or from Xft.dpi: refused
 # before any window, rather than none at all, or one the size of the
 # coordinate space and memory to match.
