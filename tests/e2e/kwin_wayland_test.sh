@@ -4,7 +4,8 @@
 # Wayland and KWin draws the frame, with the buttons the window allows. A
 # jump onto a swatch or onto Copy (an enter with no motion) shows at once,
 # Copy reaches the Wayland clipboard, and a full-screen request from KWin's
-# side is undone with the palette shown as it was.
+# side is undone with the palette shown as it was, as is every sequence of
+# requests of the table.
 SWATCHLING=${1:?usage: kwin_wayland_test.sh path/to/swatchling}
 source "$(dirname "$0")/x11_session.sh"
 
@@ -30,7 +31,7 @@ wait_for test -S "$XDG_RUNTIME_DIR/$socket" && wait_for kwin_scripting ||
     fail "kwin_wayland did not start: $(tail -n 5 "$work_dir/kwin.log")"
 
 # Runs a KWin script on the Swatchling window, as KWin's own window menu
-# acts on it; what it prints lands in KWin's log.
+# acts on it, and then $2 once; what it prints lands in KWin's log.
 script_count=0
 kwin_script() {
     script_count=$((script_count + 1))
@@ -41,7 +42,7 @@ kwin_script() {
         "for (var i = 0; i < clients.length; i++) {" \
         "    var c = clients[i];" \
         "    if (c.caption != 'Swatchling') continue;" \
-        "    $1" "}" >"$file"
+        "    $1" "}" "${2:-}" >"$file"
     dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
         org.kde.kwin.Scripting.loadScript "string:$file" "string:swatchling-$script_count" >/dev/null &&
         dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
@@ -136,6 +137,74 @@ xdotool click 1
 wait_for test "$(wayland_clipboard)" = "rgb<1,0,1>" ||
     fail "after the request the Wayland clipboard holds '$(wayland_clipboard)'"
 echo "ok: Copy copies the framed swatch"
+
+# The table of requests, from KWin's side through its scripting, as its
+# window menu, its keyboard shortcuts or another script make them.
+kwin_request() {
+    local size tag="swatchling-$((script_count + 1)): "
+    case $2 in
+        full) set -- "$1" "c.fullScreen = true;" ;;
+        unfull) set -- "$1" "c.fullScreen = false;" ;;
+        max) set -- "$1" "c.setMaximize(true, true);" ;;
+        unmax) set -- "$1" "c.setMaximize(false, false);" ;;
+        resize:*)
+            size=${2#resize:}
+            set -- "$1" "c.frameGeometry = {x: c.frameGeometry.x, y: c.frameGeometry.y,
+                width: ${size%x*}, height: ${size#*x}};"
+            ;;
+        minimise) set -- "$1" "c.minimized = true;" ;;
+        restore) set -- "$1" "c.minimized = false;" ;;
+        *) fail "no such request on KWin: $2" ;;
+    esac
+    # KWin reads a script's file in the background: the request has been
+    # made once the script says so.
+    kwin_script "$2 var done = true;" "print('$tag' + (typeof done === 'undefined' ? 'no window' : 'done'));"
+    wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin ran no script for $2"
+    grep -q "${tag}done" "$work_dir/kwin.log" || fail "KWin found no window for $2"
+}
+# Sets kwin_state to "full-screen minimised maximised x,y WxH client-WxH" of
+# the window as KWin has it, or to "none"; KWin 5 tells no maximised state
+# ("-"), its frame's size then shows one.
+read_kwin_state() {
+    local tag="swatchling-$((script_count + 1)): "
+    kwin_script "var inside = c.clientGeometry || c.bufferGeometry;
+        var state = c.fullScreen + ' ' + c.minimized + ' ' +
+        (typeof c.maximizeMode === 'undefined' ? '-' : c.maximizeMode) + ' ' +
+        c.frameGeometry.x + ',' + c.frameGeometry.y + ' ' + c.frameGeometry.width + 'x' +
+        c.frameGeometry.height + ' ' + inside.width + 'x' + inside.height;" \
+        "print('$tag' + (typeof state === 'undefined' ? 'none' : state));"
+    wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin did not describe the window"
+    kwin_state=$(grep -o "$tag.*" "$work_dir/kwin.log" | head -n1)
+    kwin_state=${kwin_state#"$tag"}
+}
+# The window is there, out of full screen, and has answered what KWin asked
+# last: a later request finds the window the program shows.
+kwin_caught_up() {
+    wait_for kwin_out_of_full_screen && wait_for configures_answered "$work_dir/swatchling.log"
+}
+kwin_out_of_full_screen() {
+    read_kwin_state
+    [[ "$kwin_state" == "false "* ]]
+}
+# In the normal state, its frame where and as large as it opened ($kwin_frame),
+# its own size $3, the palette at "x,y" $2; and the program never committed
+# another size.
+kwin_in_place() {
+    read_kwin_state
+    [[ "$kwin_state" =~ ^"false false "[0-]" $kwin_frame $3"$ ]] && find_palette &&
+        [ "$window_x,$window_y" = "$2" ] &&
+        [ "$(committed_geometries "$work_dir/swatchling.log")" = "set_window_geometry(0, 0, ${3%x*}, ${3#*x})" ]
+}
+kwin_state() {
+    read_kwin_state
+    find_palette || window_x=none window_y=none
+    echo "KWin has $kwin_state (full screen, minimised, maximised, frame, size), opened at" \
+        "$kwin_frame; the palette at $window_x,$window_y, committed:" \
+        "$(committed_geometries "$work_dir/swatchling.log" | tr '\n' ' ')"
+}
+read_kwin_state
+kwin_frame=$(cut -d' ' -f4-5 <<<"$kwin_state")
+sequence_steps=kwin run_fixed_size_sequences "$swatchling_pid" "$home" 132x172 KWin
 
 if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
     mkdir -p "$SWATCHLING_SCREENSHOTS"

@@ -151,9 +151,10 @@ manager_caught_up() {
     wait_for window_lacks_state "$1" ABOVE
 }
 
-# Sequences of requests that another client or the person may make of an X11
+# Sequences of requests that another client or the person may make of a
 # window, one a line: none of them may leave the window larger, elsewhere or
-# in another state than the normal one.
+# in another state than the normal one. Each desktop takes the steps its own
+# way (run_fixed_size_sequences).
 fixed_size_sequences="
 full
 max
@@ -196,25 +197,62 @@ shown_in_place() {
         ! xprop -id "$window" _NET_WM_STATE | grep -qE 'FULLSCREEN|MAXIMIZED|HIDDEN'
 }
 
+# The X11 steps: by EWMH requests and xdotool, the manager waited on by a
+# keep-above request.
+x11_request() { request_of_window "$@"; }
+x11_caught_up() { manager_caught_up "$1"; }
+x11_in_place() { shown_in_place "$@"; }
+x11_state() {
+    echo "$(xwininfo -id "$1" | grep -E 'Absolute|Width|Height|Map State' | tr -s ' \n' ' ')," \
+        "$(xprop -id "$1" _NET_WM_STATE)"
+}
+
+# Whether the sequence $2... is left out where $1 names steps the desktop
+# lacks: a word STEP leaves out every sequence with that step; STEP/UNDO one
+# where the window is left in STEP's state with no UNDO after it, a state
+# the window cannot leave by itself there.
+sequence_left_out() {
+    local word step undo taken i
+    local -a steps=("${@:2}")
+    for word in $1; do
+        step=${word%%/*}
+        if [[ "$word" != */* ]]; then
+            [[ " ${steps[*]} " != *" $step "* ]] || return 0
+            continue
+        fi
+        undo=${word#*/} taken=false
+        for ((i = 0; i < ${#steps[@]}; i++)); do
+            [ "${steps[i]}" != "$step" ] || taken=true
+            [ "${steps[i]}" != "$undo" ] || taken=false
+        done
+        ! $taken || return 0
+    done
+    return 1
+}
+
 # Runs every sequence against window $1, which must end each at "x,y" $2 and
-# "WxH" $3, under manager $4 (for the messages), leaving out the sequences
-# with a step named in $5. The manager is waited on after every step.
+# "WxH" $3, under desktop $4 (for the messages), leaving out the sequences
+# that sequence_left_out finds for $5. The desktop named by $sequence_steps
+# (x11 unless set) takes the steps: ${sequence_steps}_request WINDOW STEP,
+# ${sequence_steps}_caught_up WINDOW once the desktop and the window have
+# acted on a step, ${sequence_steps}_in_place WINDOW HOME SIZE for the end,
+# and ${sequence_steps}_state WINDOW for the messages.
 run_fixed_size_sequences() {
-    local window=$1 home=$2 size=$3 manager=$4 skip=${5:-} step
+    local window=$1 home=$2 size=$3 manager=$4 skip=${5:-} steps_of=${sequence_steps:-x11} step
     local -a steps
     while read -r -a steps; do
         [ ${#steps[@]} -gt 0 ] || continue
-        [ -z "$skip" ] || [[ " ${steps[*]} " != *" $skip "* ]] || continue
+        if sequence_left_out "$skip" "${steps[@]}"; then
+            echo "left out under $manager: '${steps[*]}'"
+            continue
+        fi
         for step in "${steps[@]}"; do
-            request_of_window "$window" "$step"
-            manager_caught_up "$window" ||
-                fail "after $step in '${steps[*]}', $manager does not answer a keep-above request:" \
-                    "$(xprop -id "$window" _NET_WM_STATE)"
+            "${steps_of}_request" "$window" "$step"
+            "${steps_of}_caught_up" "$window" ||
+                fail "after $step in '${steps[*]}', $manager did not catch up: $("${steps_of}_state" "$window")"
         done
-        wait_for shown_in_place "$window" "$home" "$size" ||
-            fail "after '${steps[*]}' under $manager: $(xwininfo -id "$window" |
-                grep -E 'Absolute|Width|Height|Map State' | tr -s ' \n' ' ')," \
-                "$(xprop -id "$window" _NET_WM_STATE)"
+        wait_for "${steps_of}_in_place" "$window" "$home" "$size" ||
+            fail "after '${steps[*]}' under $manager: $("${steps_of}_state" "$window")"
         echo "ok: after '${steps[*]}', $size at $home in the normal state"
     done <<<"$fixed_size_sequences"
 }
@@ -267,6 +305,22 @@ committed_geometries() {
             surface = id(substr($0, RSTART, RLENGTH))
             if (surface in pending) { print pending[surface]; delete pending[surface] }
         }' "$1" | sort -u
+}
+
+# Whether a Wayland client's log (WAYLAND_DEBUG=1) shows the last configure
+# it was sent acknowledged: the client has acted on what the compositor
+# asked last.
+configures_answered() {
+    awk '
+        match($0, /xdg_surface[@#][0-9]+\.configure\([0-9]+\)/) && $0 !~ /->/ {
+            last = substr($0, RSTART, RLENGTH); sub(/.*configure\(/, "", last); sub(/\)/, "", last)
+            acked = 0
+        }
+        match($0, /-> xdg_surface[@#][0-9]+\.ack_configure\([0-9]+\)/) {
+            serial = substr($0, RSTART, RLENGTH); sub(/.*configure\(/, "", serial); sub(/\)/, "", serial)
+            if (serial == last) acked = 1
+        }
+        END { exit !(last != "" && acked) }' "$1"
 }
 
 # Waits for a process started here to end by itself, up to $2 seconds.
