@@ -77,7 +77,7 @@ copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" =
 wait_for copy_hovered || fail "Copy did not take its hover colour when the pointer arrived on it"
 xdotool click 1
 wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
-wait_for test "$(wayland_clipboard)" = "rgb<0,0.75,0.75>" ||
+wait_for prints "rgb<0,0.75,0.75>" wayland_clipboard ||
     fail "the Wayland clipboard holds '$(wayland_clipboard)'"
 echo "ok: Copy reaches the Wayland clipboard"
 
@@ -90,7 +90,7 @@ xdotool mousemove 1023 767
 toplevels() { grep -c 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchling.log" || true; }
 [ "$(toplevels)" -eq 1 ] || fail "the window was shown anew before the request"
 kwin_script "c.fullScreen = true;"
-wait_for test "$(toplevels)" -eq 2 || fail "the full-screen request was not undone by a new window"
+wait_for prints 2 toplevels || fail "the full-screen request was not undone by a new window"
 sleep 0.5
 kill -0 "$swatchling_pid" || fail "Swatchling died of the request: $(tail -n 3 "$work_dir/swatchling.log")"
 read_kwin_window
@@ -101,7 +101,7 @@ swatch_framed 100 10 || fail "the selected swatch lost its frame when the window
 echo "ok: a full-screen request leaves the window as it was, its swatch framed"
 point_at_copy
 xdotool click 1
-wait_for test "$(wayland_clipboard)" = "rgb<1,0,1>" ||
+wait_for prints "rgb<1,0,1>" wayland_clipboard ||
     fail "after the request the Wayland clipboard holds '$(wayland_clipboard)'"
 echo "ok: Copy copies the framed swatch"
 

@@ -128,6 +128,16 @@ wait_for() {
     wait_up_to 10 "$@"
 }
 
+# Conditions to wait on that run command $2... anew each time: whether it
+# prints $1, and whether it prints anything. (A "$(...)" in a wait_for line
+# runs once, before the wait.)
+prints() {
+    [ "$("${@:2}")" = "$1" ]
+}
+prints_something() {
+    [ -n "$("$@")" ]
+}
+
 # Whether X11 window $1 has the _NET_WM_STATE_$2 state, or lacks it.
 window_has_state() {
     xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"
