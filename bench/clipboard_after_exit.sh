@@ -9,26 +9,11 @@ PROBE=${2:?usage: clipboard_after_exit.sh swatchling x11_probe [runs]}
 runs=${3:-11}
 source "$(dirname "$0")/../tests/e2e/x11_session.sh"
 
-mark="clipboard-bench-$$"
-printf '#!/bin/sh\nexport SWATCHLING_BENCH_RUN=%s\nexec %q "$@"\n' "$mark" "$SWATCHLING" \
-    >"$work_dir/swatchling"
+mark="SWATCHLING_BENCH_RUN=clipboard-bench-$$"
+printf '#!/bin/sh\nexport %s\nexec %q "$@"\n' "$mark" "$SWATCHLING" >"$work_dir/swatchling"
 chmod 755 "$work_dir/swatchling"
 SWATCHLING=$work_dir/swatchling
-
-# The process that stayed behind: the one carrying the mark, not a zombie.
-left_behind() {
-    local proc
-    for proc in /proc/[0-9]*; do
-        [ "$(awk '{ print $3 }' "$proc/stat" 2>/dev/null)" != Z ] || continue
-        grep -qzx "SWATCHLING_BENCH_RUN=$mark" "$proc/environ" 2>/dev/null && echo "${proc#/proc/}"
-    done
-    return 0
-}
-end_left_behind() {
-    local pid
-    for pid in $(left_behind); do kill "$pid" 2>/dev/null || true; done
-}
-trap 'end_left_behind; cleanup' EXIT
+trap 'end_left_behind "$mark"; cleanup' EXIT
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now_us() { echo "${EPOCHREALTIME/./}"; }
@@ -58,11 +43,11 @@ measure() {
             end=$(now_us)
             if [ "$mode" = copied ]; then
                 copied+=($(((end - start) / 100)))
-                helper=$(left_behind)
+                helper=$(left_behind "$mark")
                 [ "$(wc -w <<<"$helper")" -eq 1 ] || fail "not one process stayed behind: $helper"
                 rss+=($(awk '/^VmRSS:/ { print $2 }' "/proc/$helper/status"))
                 pss+=($(awk '/^Pss:/ { print $2 }' "/proc/$helper/smaps_rollup"))
-                end_left_behind
+                end_left_behind "$mark"
             else
                 plain+=($(((end - start) / 100)))
             fi

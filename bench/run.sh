@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints its figures: bench/run.sh [OLD_REVISION]
+# Runs every benchmark and prints its figures: bench/run.sh [--ends] [OLD_REVISION]
 # Builds the release preset, and the program as of OLD_REVISION (a012828,
 # the drawing surface with its own box writer, unless told otherwise) from
 # that revision's files in a build folder of its own, to measure the two in
 # one run. Starts a private Xvfb for the benchmarks that measure through an
 # X server, and runs them on the cores in SWATCHLING_BENCH_CPUS (0-3 unless
-# set). Takes a few minutes.
+# set). Takes a few minutes; with --ends, 200 ends in a row on sway and on
+# KWin (bench/ends.sh) as well, some ten minutes more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+ends=false
+if [ "${1:-}" = --ends ]; then
+    ends=true
+    shift
+fi
 old_revision=${1:-a012828}
 cpus=${SWATCHLING_BENCH_CPUS:-0-3}
 
@@ -74,3 +80,9 @@ echo
 echo "== the copied text after the end, where nothing else keeps the clipboard"
 bench/clipboard_after_exit.sh "$SWATCHLING" "$bin/bench_x11_probe" 11
 echo "  (goals: what stays behind at most 4 MiB resident; the end not noticeably later)"
+if $ends; then
+    echo
+    echo "== 200 ends in a row on Wayland, each closed through the compositor"
+    bench/ends.sh "$SWATCHLING" 200
+    echo "  (goals: no end at the bound, no status but 0, no process of the program's left)"
+fi

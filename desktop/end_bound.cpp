@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -24,6 +25,17 @@ constexpr auto kEndBoundOwningClipboard = std::chrono::seconds(7);
 
 void BoundTheEnd(int status)
 {
+    // On Wayland the copied text is in wl-copy or the compositor's keeping
+    // by the time the event loop has ended, and the toolkit's clean-up has
+    // nothing left to do for the person; yet it may not end: Qt 6.4 stops its
+    // Wayland event threads so that one of them can be left waiting for ever
+    // for a read prepared for the other and never made (under sway, one end
+    // in four of those with nothing copied). The process ends at once
+    // instead, and the compositor takes the window away with the connection.
+    if (qGuiApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     // Only Qt's X11 platform hands the clipboard over as it closes; on
     // Wayland the text the program still owns goes with it.
     const bool handsOver = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb") &&

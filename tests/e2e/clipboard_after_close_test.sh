@@ -58,28 +58,13 @@ without_tools=$(launcher swatchling-without-tools "PATH=/nonexistent " \
 # may run as another user (sway's), from files that user can read.
 mkdir -p -m 755 "$work_dir/lib"
 cp "$HUNG_CLOSE_DISPLAY" "$work_dir/lib/"
-mkdir -m 777 "$work_dir/hung"
-hung_mark=$work_dir/hung/mark
 without_tools_hung=$(launcher swatchling-without-tools-hung \
-    "PATH=/nonexistent LD_PRELOAD=$work_dir/lib/$(basename "$HUNG_CLOSE_DISPLAY") HUNG_CLOSE_DISPLAY_MARK=$hung_mark ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 " \
+    "PATH=/nonexistent LD_PRELOAD=$work_dir/lib/$(basename "$HUNG_CLOSE_DISPLAY") ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 " \
     "$work_dir/alone/$(basename "$SWATCHLING")")
-left_behind() {
-    local proc state
-    for proc in /proc/[0-9]*; do
-        state=$(awk '{ print $3 }' "$proc/stat" 2>/dev/null) || continue
-        [ "$state" != Z ] || continue
-        [ "${proc#/proc/}" != "${swatchling_pid:-}" ] || continue
-        grep -qzx "SWATCHLING_TEST_RUN=$SWATCHLING_TEST_RUN" "$proc/environ" 2>/dev/null &&
-            echo "${proc#/proc/}"
-    done
-    return 0
-}
-end_left_behind() {
-    local pid
-    for pid in $(left_behind); do kill "$pid" 2>/dev/null || true; done
-}
-trap 'end_left_behind; cleanup' EXIT
-count_left() { [ "$(left_behind | wc -l)" -eq "$1" ]; }
+mark="SWATCHLING_TEST_RUN=$SWATCHLING_TEST_RUN"
+trap 'end_left_behind "$mark"; cleanup' EXIT
+ours_left() { left_behind "$mark" "${swatchling_pid:-}"; }
+count_left() { [ "$(ours_left | wc -l)" -eq "$1" ]; }
 
 if [ "$system" = x11 ]; then
     start_xvfb
@@ -138,19 +123,9 @@ start_desktop() {
         fi
         ;;
     kwin)
-        # The packaged binary carries a capability that fails as root in a
-        # container; a plain copy, under its own name, runs.
         start_session_bus
         runtime=$XDG_RUNTIME_DIR
-        socket=swatchling-kwin-$$
-        mkdir -p "$work_dir/bin"
-        cp /usr/bin/kwin_wayland "$work_dir/bin/kwin_wayland"
-        KWIN_COMPOSE=Q setsid "$work_dir/bin/kwin_wayland" --x11-display "$DISPLAY" \
-            --width 1024 --height 768 --socket "$socket" --no-lockscreen --no-kactivities \
-            >"$work_dir/desktop.log" 2>&1 &
-        started_pids+=($!)
-        wait_for test -S "$runtime/$socket" ||
-            fail "kwin_wayland did not start: $(tail -n 5 "$work_dir/desktop.log")"
+        start_kwin_wayland
         ;;
     esac
 }
@@ -249,24 +224,24 @@ start_desktop
 if [ "$keeper" = compositor ]; then
     # Qt draws the frame here; the end by signal takes the same way out.
     copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
-    count_left 0 || fail "processes stayed behind where the compositor keeps a copy: $(left_behind)"
+    count_left 0 || fail "processes stayed behind where the compositor keeps a copy: $(ours_left)"
     echo "ok: where the compositor keeps a copy, nothing stays behind"
     echo "clipboard after close, $desktop: all checks passed"
     exit 0
 fi
 if [ "$keeper" = manager ]; then
     copy_then_end close 70 40 "rgb<0,0.75,0.75>"
-    count_left 0 || fail "processes stayed behind beside the clipboard manager: $(left_behind)"
+    count_left 0 || fail "processes stayed behind beside the clipboard manager: $(ours_left)"
     copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
-    count_left 0 || fail "processes stayed behind beside the clipboard manager: $(left_behind)"
+    count_left 0 || fail "processes stayed behind beside the clipboard manager: $(ours_left)"
     echo "ok: with a clipboard manager, nothing stays behind"
     echo "clipboard after close, $desktop: all checks passed"
     exit 0
 fi
 
 copy_then_end close 70 40 "rgb<0,0.75,0.75>"
-count_left 1 || fail "not one process stayed behind: $(left_behind)"
-first=$(left_behind)
+count_left 1 || fail "not one process stayed behind: $(ours_left)"
+first=$(ours_left)
 
 if [ "$system" = x11 ]; then
     # Requests a paste tool that times out makes, and one from before ICCCM 2.
@@ -291,8 +266,8 @@ if [ "$system" = x11 ]; then
     [ "$(DISPLAY=$decoy_display clipboard)" = "<no clipboard>" ] ||
         fail "the decoy display's clipboard holds '$(DISPLAY=$decoy_display clipboard)'"
     copy_then_end close 70 40 "rgb<0,0.75,0.75>" "$no_display" -display "$real_display"
-    count_left 1 || fail "not one process stayed behind after -display: $(left_behind)"
-    first=$(left_behind)
+    count_left 1 || fail "not one process stayed behind after -display: $(ours_left)"
+    first=$(ours_left)
     echo "ok: with -display the keeper serves the window's display, DISPLAY elsewhere or unset"
 fi
 
@@ -300,7 +275,7 @@ fi
 copy_then_end close 20 24 "rgb<0.875,0.4375,0>"
 ! kill -0 "$first" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$first/stat")" = Z ] ||
     fail "the first Swatchling's helper ($first) is still there"
-count_left 1 || fail "not one process stayed behind after two: $(left_behind)"
+count_left 1 || fail "not one process stayed behind after two: $(ours_left)"
 echo "ok: after two Swatchlings, one process stays, serving the second text"
 
 copy_elsewhere "another program's text"
@@ -308,13 +283,13 @@ for _ in $(seq 40); do
     count_left 0 && break
     sleep 0.05
 done
-count_left 0 || fail "still there 2 s after another client copied: $(left_behind)"
+count_left 0 || fail "still there 2 s after another client copied: $(ours_left)"
 pastes "another program's text" || fail "after another client copied: '$(paste)'"
 echo "ok: another client's copy ends what stayed behind"
 
 # Without the tool, the end is as clean, and says so once. On Wayland, where
-# nothing of the text can outlive the program then, a clean-up that hangs
-# in the display library is cut short as soon as any other.
+# nothing of the text can outlive the program then, a clean-up that would
+# hang in the display library does not hold up the end.
 tool=swatchling-clipboard-keeper
 [ "$system" = x11 ] || tool=wl-copy
 if [ "$system" = wayland ]; then
@@ -328,14 +303,12 @@ wait_for pastes "rgb<0,0.75,0.75>" || fail "copied before the end: '$(paste)'"
 close_through_desktop
 wait_for_exit "$swatchling_pid" 5 || fail "Swatchling without $tool did not end within 5 s"
 wait "$swatchling_pid" || fail "Swatchling without $tool ended with status $?"
-[ "$system" != wayland ] || [ -e "$hung_mark" ] ||
-    fail "the clean-up never reached Qt's close of the Wayland display"
 [ "$(grep -c "$tool" "$work_dir/swatchling.log")" -eq 1 ] ||
     fail "not one line about $tool: $(cat "$work_dir/swatchling.log")"
 echo "ok: without $tool: status 0, and $(grep "$tool" "$work_dir/swatchling.log")"
 
 copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
-count_left 1 || fail "not one process stayed behind after SIGTERM: $(left_behind)"
+count_left 1 || fail "not one process stayed behind after SIGTERM: $(ours_left)"
 
 if [ "$desktop" = none ]; then
     # The keeper alone, byte for byte, in every form it offers: STRING is

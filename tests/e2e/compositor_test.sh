@@ -90,7 +90,7 @@ done
     fail "Copy did not take its hover colour when the pointer arrived on it"
 xdotool click 1
 wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
-wait_for output_is "rgb<0,0.75,0.75>" wayland_clipboard ||
+wait_for prints "rgb<0,0.75,0.75>" wayland_clipboard ||
     fail "the Wayland clipboard holds '$(wayland_clipboard)'"
 echo "ok: Copy reaches the Wayland clipboard"
 

@@ -4,7 +4,8 @@
 # Wayland and KWin draws the frame, with the buttons the window allows. A
 # jump onto a swatch or onto Copy (an enter with no motion) shows at once,
 # Copy reaches the Wayland clipboard, and a full-screen request from KWin's
-# side is undone with the palette shown as it was.
+# side is undone with the palette shown as it was, as is every sequence of
+# requests of the table.
 SWATCHLING=${1:?usage: kwin_wayland_test.sh path/to/swatchling}
 source "$(dirname "$0")/x11_session.sh"
 
@@ -12,41 +13,8 @@ start_xvfb 1100x850x24
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 start_session_bus
-# The packaged binary carries a file capability, which keeps it from running
-# as root in a container; a plain copy has none, and finds its platform
-# plugin only under its own name.
-mkdir -p "$work_dir/bin"
-cp "$(command -v kwin_wayland)" "$work_dir/bin/kwin_wayland"
-socket=swatchling-kwin-$$
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KWIN_COMPOSE=Q setsid "$work_dir/bin/kwin_wayland" \
-    --x11-display "$DISPLAY" --width 1024 --height 768 --socket "$socket" \
-    --no-lockscreen --no-kactivities >"$work_dir/kwin.log" 2>&1 &
-started_pids+=($!)
-kwin_scripting() {
-    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
-        org.freedesktop.DBus.Introspectable.Introspect >/dev/null 2>&1
-}
-wait_for test -S "$XDG_RUNTIME_DIR/$socket" && wait_for kwin_scripting ||
-    fail "kwin_wayland did not start: $(tail -n 5 "$work_dir/kwin.log")"
+start_kwin_wayland
 
-# Runs a KWin script on the Swatchling window, as KWin's own window menu
-# acts on it; what it prints lands in KWin's log.
-script_count=0
-kwin_script() {
-    script_count=$((script_count + 1))
-    local file="$work_dir/script-$script_count.js"
-    # KWin 6 names its list of windows windowList, KWin 5 clientList.
-    printf '%s\n' "var clients = typeof workspace.windowList === 'function' ?" \
-        "    workspace.windowList() : workspace.clientList();" \
-        "for (var i = 0; i < clients.length; i++) {" \
-        "    var c = clients[i];" \
-        "    if (c.caption != 'Swatchling') continue;" \
-        "    $1" "}" >"$file"
-    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
-        org.kde.kwin.Scripting.loadScript "string:$file" "string:swatchling-$script_count" >/dev/null &&
-        dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
-            org.kde.kwin.Scripting.start >/dev/null || fail "KWin did not take script $script_count"
-}
 # What KWin makes of the window: sets kwin_window to "minimise maximise close
 # decorated full-screen x,y widthxheight client-widthxclient-height" (the
 # frame's place and size, and the window's own size inside it).
@@ -109,7 +77,7 @@ copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" =
 wait_for copy_hovered || fail "Copy did not take its hover colour when the pointer arrived on it"
 xdotool click 1
 wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
-wait_for output_is "rgb<0,0.75,0.75>" wayland_clipboard ||
+wait_for prints "rgb<0,0.75,0.75>" wayland_clipboard ||
     fail "the Wayland clipboard holds '$(wayland_clipboard)'"
 echo "ok: Copy reaches the Wayland clipboard"
 
@@ -139,7 +107,7 @@ xdotool mousemove 1023 767
 toplevels() { grep -c 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchling.log" || true; }
 [ "$(toplevels)" -eq 1 ] || fail "the window was shown anew before the request"
 kwin_script "c.fullScreen = true;"
-wait_for output_is 2 toplevels || fail "the full-screen request was not undone by a new window"
+wait_for prints 2 toplevels || fail "the full-screen request was not undone by a new window"
 sleep 0.5
 kill -0 "$swatchling_pid" || fail "Swatchling died of the request: $(tail -n 3 "$work_dir/swatchling.log")"
 read_kwin_window
@@ -150,9 +118,77 @@ swatch_framed 100 10 || fail "the selected swatch lost its frame when the window
 echo "ok: a full-screen request leaves the window as it was, its swatch framed"
 point_at_copy
 xdotool click 1
-wait_for output_is "rgb<1,0,1>" wayland_clipboard ||
+wait_for prints "rgb<1,0,1>" wayland_clipboard ||
     fail "after the request the Wayland clipboard holds '$(wayland_clipboard)'"
 echo "ok: Copy copies the framed swatch"
+
+# The table of requests, from KWin's side through its scripting, as its
+# window menu, its keyboard shortcuts or another script make them.
+kwin_request() {
+    local size tag="swatchling-$((script_count + 1)): "
+    case $2 in
+        full) set -- "$1" "c.fullScreen = true;" ;;
+        unfull) set -- "$1" "c.fullScreen = false;" ;;
+        max) set -- "$1" "c.setMaximize(true, true);" ;;
+        unmax) set -- "$1" "c.setMaximize(false, false);" ;;
+        resize:*)
+            size=${2#resize:}
+            set -- "$1" "c.frameGeometry = {x: c.frameGeometry.x, y: c.frameGeometry.y,
+                width: ${size%x*}, height: ${size#*x}};"
+            ;;
+        minimise) set -- "$1" "c.minimized = true;" ;;
+        restore) set -- "$1" "c.minimized = false;" ;;
+        *) fail "no such request on KWin: $2" ;;
+    esac
+    # KWin reads a script's file in the background: the request has been
+    # made once the script says so.
+    kwin_script "$2 var done = true;" "print('$tag' + (typeof done === 'undefined' ? 'no window' : 'done'));"
+    wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin ran no script for $2"
+    grep -q "${tag}done" "$work_dir/kwin.log" || fail "KWin found no window for $2"
+}
+# Sets kwin_state to "full-screen minimised maximised x,y WxH client-WxH" of
+# the window as KWin has it, or to "none"; KWin 5 tells no maximised state
+# ("-"), its frame's size then shows one.
+read_kwin_state() {
+    local tag="swatchling-$((script_count + 1)): "
+    kwin_script "var inside = c.clientGeometry || c.bufferGeometry;
+        var state = c.fullScreen + ' ' + c.minimized + ' ' +
+        (typeof c.maximizeMode === 'undefined' ? '-' : c.maximizeMode) + ' ' +
+        c.frameGeometry.x + ',' + c.frameGeometry.y + ' ' + c.frameGeometry.width + 'x' +
+        c.frameGeometry.height + ' ' + inside.width + 'x' + inside.height;" \
+        "print('$tag' + (typeof state === 'undefined' ? 'none' : state));"
+    wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin did not describe the window"
+    kwin_state=$(grep -o "$tag.*" "$work_dir/kwin.log" | head -n1)
+    kwin_state=${kwin_state#"$tag"}
+}
+# The window is there, out of full screen, and has answered what KWin asked
+# last: a later request finds the window the program shows.
+kwin_caught_up() {
+    wait_for kwin_out_of_full_screen && wait_for configures_answered "$work_dir/swatchling.log"
+}
+kwin_out_of_full_screen() {
+    read_kwin_state
+    [[ "$kwin_state" == "false "* ]]
+}
+# In the normal state, its frame where and as large as it opened ($kwin_frame),
+# its own size $3, the palette at "x,y" $2; and the program never committed
+# another size.
+kwin_in_place() {
+    read_kwin_state
+    [[ "$kwin_state" =~ ^"false false "[0-]" $kwin_frame $3"$ ]] && find_palette &&
+        [ "$window_x,$window_y" = "$2" ] &&
+        [ "$(committed_geometries "$work_dir/swatchling.log")" = "set_window_geometry(0, 0, ${3%x*}, ${3#*x})" ]
+}
+kwin_state() {
+    read_kwin_state
+    find_palette || window_x=none window_y=none
+    echo "KWin has $kwin_state (full screen, minimised, maximised, frame, size), opened at" \
+        "$kwin_frame; the palette at $window_x,$window_y, committed:" \
+        "$(committed_geometries "$work_dir/swatchling.log" | tr '\n' ' ')"
+}
+read_kwin_state
+kwin_frame=$(cut -d' ' -f4-5 <<<"$kwin_state")
+sequence_steps=kwin run_fixed_size_sequences "$swatchling_pid" "$home" 132x172 KWin
 
 if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
     mkdir -p "$SWATCHLING_SCREENSHOTS"

@@ -87,7 +87,7 @@ while IFS='|' read -r screen monitors manager pointer area; do
     pointer_at=$pointer start_swatchling
     left=0 right=0 top=0 bottom=0
     if [ "$manager" != none ]; then
-        wait_for output_given frame_extents || fail "$what: $manager reports no frame extents"
+        wait_for prints_something frame_extents || fail "$what: $manager reports no frame extents"
         IFS=, read -r left right top bottom <<<"$(frame_extents)"
     fi
     expected_x=$(($(whole_start "$area_x" "$area_width" $((left + 132 + right))) + left))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Swatchling under sway, a tiling Wayland compositor that draws the frames
 # itself: the window floats at its fixed size in sway's frame with the
-# title, a full-screen request leaves it as it was, hover frames a swatch
+# title, a full-screen request leaves it as it was, and so does every
+# sequence of requests of the table that sway can make, hover frames a swatch
 # and Copy copies, and the copy pastes after a close through sway.
 SWATCHLING=${1:?usage: sway_test.sh path/to/swatchling}
 source "$(dirname "$0")/x11_session.sh"
@@ -9,7 +10,7 @@ SWATCHLING=$(sway_client_program "$SWATCHLING")
 
 start_xvfb 1100x850x24
 start_sway
-start_swatchling_on_sway
+WAYLAND_DEBUG=1 start_swatchling_on_sway
 home="$window_x,$window_y"
 
 # The window's node in sway's tree: "type name border fullscreen WxH", the
@@ -27,6 +28,62 @@ sleep 0.5
 in_place() { floating_as_shown && find_palette && [ "$window_x,$window_y" = "$home" ]; }
 wait_for in_place || fail "after a full-screen request: $(node) at $window_x,$window_y, not $home"
 echo "ok: after a full-screen request, floating at its size at $home"
+
+# The table of requests, from sway's side, to the window by its process.
+# Sway has no maximised state; its nearest, a tile of the whole workspace
+# (floating disable), is a layout of sway's that a window cannot leave by
+# itself, so a sequence is left out where the tile is not undone (floating
+# enable). Sway has no minimised state either: those sequences are left out.
+# The window's own size is what sway reports as its geometry; sway keeps a
+# floating frame at the size a resize set it to, around the window at its
+# own size in the middle, until the window's geometry changes, which a
+# window of a fixed size never does.
+sway_request() {
+    local size
+    case $2 in
+        full) set -- "$1" "fullscreen enable" ;;
+        unfull) set -- "$1" "fullscreen disable" ;;
+        max) set -- "$1" "floating disable" ;;
+        unmax) set -- "$1" "floating enable" ;;
+        resize:*)
+            size=${2#resize:}
+            set -- "$1" "resize set ${size%x*} ${size#*x}"
+            ;;
+        *) fail "no such request on sway: $2" ;;
+    esac
+    swaymsg -q "[pid=$1] $2" || fail "sway did not take '$2': $(sway_state "$1")"
+}
+# "type full-screen-mode WxH x,y": the node of process $1's window, with the
+# window's own size and the place of sway's frame.
+sway_node() {
+    swaymsg -t get_tree -r | jq -r --argjson pid "$1" '.. | objects
+        | select(.pid? == $pid and (.type == "con" or .type == "floating_con"))
+        | "\(.type) \(.fullscreen_mode) \(.geometry.width)x\(.geometry.height) \(.rect.x),\(.rect.y)"'
+}
+# The window is there, out of full screen, and has answered what sway asked
+# last: the program has acted on the request, and a later one finds the
+# window it shows.
+sway_caught_up() {
+    wait_for sway_out_of_full_screen "$1" && wait_for configures_answered "$work_dir/swatchling.log"
+}
+sway_out_of_full_screen() {
+    local node
+    node=$(sway_node "$1")
+    [ -n "$node" ] && [ "$(wc -l <<<"$node")" -eq 1 ] && [ "$(cut -d' ' -f2 <<<"$node")" = 0 ]
+}
+# Floating, out of full screen, at its own size, the palette at "x,y" $2;
+# and the program never committed another size.
+sway_in_place() {
+    [ "$(sway_node "$1" | cut -d' ' -f1-3)" = "floating_con 0 $3" ] && find_palette &&
+        [ "$window_x,$window_y" = "$2" ] &&
+        [ "$(committed_geometries "$work_dir/swatchling.log")" = "set_window_geometry(0, 0, ${3%x*}, ${3#*x})" ]
+}
+sway_state() {
+    find_palette || window_x=none window_y=none
+    echo "sway has $(sway_node "$1" | tr '\n' ' ')(type, full-screen mode, size, frame)," \
+        "the palette at $window_x,$window_y, committed: $(committed_geometries "$work_dir/swatchling.log" | tr '\n' ' ')"
+}
+sequence_steps=sway run_fixed_size_sequences "$swatchling_pid" "$home" 132x172 sway "minimise max/unmax"
 
 select_swatch 70 40
 xdotool mousemove 0 0

@@ -114,7 +114,7 @@ reparented_extents() {
     read -r cx cy cw ch <<<"$(geometry "$window")"
     echo "$((cx - fx)),$((fx + fw - cx - cw)),$((cy - fy)),$((fy + fh - cy - ch))"
 }
-wait_for output_given frame_extents || fail "$manager reports no frame extents"
+wait_for prints_something frame_extents || fail "$manager reports no frame extents"
 allowed=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.* = //p' |
     tr -d ' ' | tr ',' '\n' | sed 's/^_NET_WM_ACTION_//')
 if [ "$policy" = unlisted ]; then

@@ -151,12 +151,13 @@ unread_bytes_at_least() {
         END { exit !(unread >= least) }'
 }
 
-# Conditions on what a command prints, asked anew on every try of a wait: a
-# "$(command)" among a wait's arguments would be read once, before the wait.
-output_is() {
+# Conditions to wait on that run command $2... anew each time: whether it
+# prints $1, and whether it prints anything. (A "$(...)" in a wait_for line
+# runs once, before the wait.)
+prints() {
     [ "$("${@:2}")" = "$1" ]
 }
-output_given() {
+prints_something() {
     [ -n "$("$@")" ]
 }
 
@@ -183,9 +184,10 @@ manager_caught_up() {
     wait_for window_lacks_state "$1" ABOVE
 }
 
-# Sequences of requests that another client or the person may make of an X11
+# Sequences of requests that another client or the person may make of a
 # window, one a line: none of them may leave the window larger, elsewhere or
-# in another state than the normal one.
+# in another state than the normal one. Each desktop takes the steps its own
+# way (run_fixed_size_sequences).
 fixed_size_sequences="
 full
 max
@@ -228,25 +230,62 @@ shown_in_place() {
         ! xprop -id "$window" _NET_WM_STATE | grep -qE 'FULLSCREEN|MAXIMIZED|HIDDEN'
 }
 
+# The X11 steps: by EWMH requests and xdotool, the manager waited on by a
+# keep-above request.
+x11_request() { request_of_window "$@"; }
+x11_caught_up() { manager_caught_up "$1"; }
+x11_in_place() { shown_in_place "$@"; }
+x11_state() {
+    echo "$(xwininfo -id "$1" | grep -E 'Absolute|Width|Height|Map State' | tr -s ' \n' ' ')," \
+        "$(xprop -id "$1" _NET_WM_STATE)"
+}
+
+# Whether the sequence $2... is left out where $1 names steps the desktop
+# lacks: a word STEP leaves out every sequence with that step; STEP/UNDO one
+# where the window is left in STEP's state with no UNDO after it, a state
+# the window cannot leave by itself there.
+sequence_left_out() {
+    local word step undo taken i
+    local -a steps=("${@:2}")
+    for word in $1; do
+        step=${word%%/*}
+        if [[ "$word" != */* ]]; then
+            [[ " ${steps[*]} " != *" $step "* ]] || return 0
+            continue
+        fi
+        undo=${word#*/} taken=false
+        for ((i = 0; i < ${#steps[@]}; i++)); do
+            [ "${steps[i]}" != "$step" ] || taken=true
+            [ "${steps[i]}" != "$undo" ] || taken=false
+        done
+        ! $taken || return 0
+    done
+    return 1
+}
+
 # Runs every sequence against window $1, which must end each at "x,y" $2 and
-# "WxH" $3, under manager $4 (for the messages), leaving out the sequences
-# with a step named in $5. The manager is waited on after every step.
+# "WxH" $3, under desktop $4 (for the messages), leaving out the sequences
+# that sequence_left_out finds for $5. The desktop named by $sequence_steps
+# (x11 unless set) takes the steps: ${sequence_steps}_request WINDOW STEP,
+# ${sequence_steps}_caught_up WINDOW once the desktop and the window have
+# acted on a step, ${sequence_steps}_in_place WINDOW HOME SIZE for the end,
+# and ${sequence_steps}_state WINDOW for the messages.
 run_fixed_size_sequences() {
-    local window=$1 home=$2 size=$3 manager=$4 skip=${5:-} step
+    local window=$1 home=$2 size=$3 manager=$4 skip=${5:-} steps_of=${sequence_steps:-x11} step
     local -a steps
     while read -r -a steps; do
         [ ${#steps[@]} -gt 0 ] || continue
-        [ -z "$skip" ] || [[ " ${steps[*]} " != *" $skip "* ]] || continue
+        if sequence_left_out "$skip" "${steps[@]}"; then
+            echo "left out under $manager: '${steps[*]}'"
+            continue
+        fi
         for step in "${steps[@]}"; do
-            request_of_window "$window" "$step"
-            manager_caught_up "$window" ||
-                fail "after $step in '${steps[*]}', $manager does not answer a keep-above request:" \
-                    "$(xprop -id "$window" _NET_WM_STATE)"
+            "${steps_of}_request" "$window" "$step"
+            "${steps_of}_caught_up" "$window" ||
+                fail "after $step in '${steps[*]}', $manager did not catch up: $("${steps_of}_state" "$window")"
         done
-        wait_for shown_in_place "$window" "$home" "$size" ||
-            fail "after '${steps[*]}' under $manager: $(xwininfo -id "$window" |
-                grep -E 'Absolute|Width|Height|Map State' | tr -s ' \n' ' ')," \
-                "$(xprop -id "$window" _NET_WM_STATE)"
+        wait_for "${steps_of}_in_place" "$window" "$home" "$size" ||
+            fail "after '${steps[*]}' under $manager: $("${steps_of}_state" "$window")"
         echo "ok: after '${steps[*]}', $size at $home in the normal state"
     done <<<"$fixed_size_sequences"
 }
@@ -299,6 +338,41 @@ committed_geometries() {
             surface = id(substr($0, RSTART, RLENGTH))
             if (surface in pending) { print pending[surface]; delete pending[surface] }
         }' "$1" | sort -u
+}
+
+# Whether a Wayland client's log (WAYLAND_DEBUG=1) shows the last configure
+# it was sent acknowledged: the client has acted on what the compositor
+# asked last.
+configures_answered() {
+    awk '
+        match($0, /xdg_surface[@#][0-9]+\.configure\([0-9]+\)/) && $0 !~ /->/ {
+            last = substr($0, RSTART, RLENGTH); sub(/.*configure\(/, "", last); sub(/\)/, "", last)
+            acked = 0
+        }
+        match($0, /-> xdg_surface[@#][0-9]+\.ack_configure\([0-9]+\)/) {
+            serial = substr($0, RSTART, RLENGTH); sub(/.*configure\(/, "", serial); sub(/\)/, "", serial)
+            if (serial == last) acked = 1
+        }
+        END { exit !(last != "" && acked) }' "$1"
+}
+
+# What a program started with the mark "NAME=VALUE" $1 in its environment
+# left behind: the processes that carry it, one id a line, but zombies and
+# process $2 (the program itself while it runs). Every process the program
+# starts inherits the mark.
+left_behind() {
+    local proc state
+    for proc in /proc/[0-9]*; do
+        state=$(awk '{ print $3 }' "$proc/stat" 2>/dev/null) || continue
+        [ "$state" != Z ] || continue
+        [ "${proc#/proc/}" != "${2:-}" ] || continue
+        grep -qzx "$1" "$proc/environ" 2>/dev/null && echo "${proc#/proc/}"
+    done
+    return 0
+}
+end_left_behind() {
+    local pid
+    for pid in $(left_behind "$1"); do kill "$pid" 2>/dev/null || true; done
 }
 
 # Waits for a process started here to end by itself, up to $2 seconds.
@@ -461,4 +535,51 @@ start_swatchling_on_sway() {
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
     wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
+}
+
+# Starts kwin_wayland windowed in the Xvfb, with no X server of its own, on
+# socket $socket in $XDG_RUNTIME_DIR, and waits for its scripting on the
+# session bus (start_session_bus first). The packaged binary carries a file
+# capability, which keeps it from running as root in a container; a plain
+# copy has none, and finds its platform plugin only under its own name.
+start_kwin_wayland() {
+    mkdir -p "$work_dir/bin"
+    cp "$(command -v kwin_wayland)" "$work_dir/bin/kwin_wayland"
+    socket=swatchling-kwin-$$
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KWIN_COMPOSE=Q setsid "$work_dir/bin/kwin_wayland" \
+        --x11-display "$DISPLAY" --width 1024 --height 768 --socket "$socket" \
+        --no-lockscreen --no-kactivities >"$work_dir/kwin.log" 2>&1 &
+    started_pids+=($!)
+    wait_for test -S "$XDG_RUNTIME_DIR/$socket" && wait_for kwin_scripting ||
+        fail "kwin_wayland did not start: $(tail -n 5 "$work_dir/kwin.log")"
+}
+kwin_scripting() {
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.freedesktop.DBus.Introspectable.Introspect >/dev/null 2>&1
+}
+
+# Runs a KWin script on the Swatchling window, as KWin's own window menu
+# acts on it, and then $2 once; what it prints lands in KWin's log.
+script_count=0
+kwin_script() {
+    script_count=$((script_count + 1))
+    local file="$work_dir/script-$script_count.js"
+    # KWin 6 names its list of windows windowList, KWin 5 clientList.
+    printf '%s\n' "var clients = typeof workspace.windowList === 'function' ?" \
+        "    workspace.windowList() : workspace.clientList();" \
+        "for (var i = 0; i < clients.length; i++) {" \
+        "    var c = clients[i];" \
+        "    if (c.caption != 'Swatchling') continue;" \
+        "    $1" "}" "${2:-}" >"$file"
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript "string:$file" "string:swatchling-$script_count" >/dev/null &&
+        dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+            org.kde.kwin.Scripting.start >/dev/null || fail "KWin did not take script $script_count"
+}
+# Unloads the last script from KWin, once it has run: a long run would
+# otherwise keep every one.
+kwin_unload_script() {
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.unloadScript "string:swatchling-$script_count" >/dev/null ||
+        fail "KWin did not unload script $script_count"
 }
