@@ -96,7 +96,8 @@ start_desktop() {
         ;;
     xfsettingsd)
         setsid xfsettingsd --no-daemon >"$work_dir/desktop.log" 2>&1 &
-        started_pids+=($!)
+        manager_pid=$!
+        started_pids+=($manager_pid)
         wait_for clipboard_manager_runs ||
             fail "no clipboard manager came up: $(cat "$work_dir/desktop.log")"
         ;;
@@ -235,6 +236,24 @@ if [ "$keeper" = manager ]; then
     copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
     count_left 0 || fail "processes stayed behind beside the clipboard manager: $(ours_left)"
     echo "ok: with a clipboard manager, nothing stays behind"
+
+    # A manager slow to take the text (it answers 3 s late, stopped while
+    # the program ends): the program gives it the time, and it gets the text.
+    run_swatchling "$with_tools"
+    select_swatch 20 24
+    press_copy
+    wait_for pastes "rgb<0.875,0.4375,0>" || fail "copied before the end: '$(paste)'"
+    kill -STOP "$manager_pid"
+    close_through_desktop
+    if wait_for_exit "$swatchling_pid" 3; then
+        kill -CONT "$manager_pid"
+        fail "Swatchling ended within 3 s, before the stopped clipboard manager took the text"
+    fi
+    kill -CONT "$manager_pid"
+    wait_for_exit "$swatchling_pid" 10 || fail "Swatchling did not end once the manager answered"
+    wait "$swatchling_pid" || fail "Swatchling beside a slow manager ended with status $?"
+    wait_for pastes "rgb<0.875,0.4375,0>" || fail "the slow manager did not get the text: '$(paste)'"
+    echo "ok: a clipboard manager 3 s late still gets the text"
     echo "clipboard after close, $desktop: all checks passed"
     exit 0
 fi

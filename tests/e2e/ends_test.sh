@@ -119,6 +119,16 @@ actual=0
 wait "$swatchling_pid" || actual=$?
 [ "$actual" -eq 0 ] || fail "with a hung clean-up: exit status $actual: $(tail -n 3 "$work_dir/swatchling.log")"
 expect_clipboard "rgb<0,0.75,0.75>" "a hung clean-up: status 0, the text kept"
+# With nothing copied there is nothing to hand over, and the bound is short.
+rm -f "$work_dir/hung"
+LD_PRELOAD=$HUNG_CLOSE_DISPLAY HUNG_CLOSE_DISPLAY_MARK="$work_dir/hung" \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 start_swatchling
+kill -TERM "$swatchling_pid"
+wait_for_exit "$swatchling_pid" 5 ||
+    fail "with a hung clean-up and nothing copied: still running 5 s after SIGTERM"
+[ -e "$work_dir/hung" ] || fail "the clean-up never reached the display library's close"
+wait "$swatchling_pid" || fail "with a hung clean-up and nothing copied: exit status $?"
+echo "ok: a hung clean-up with nothing copied: status 0 within 5 s"
 
 # The X server going away ends the program at once, with Qt's line.
 start_swatchling
