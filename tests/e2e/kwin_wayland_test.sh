@@ -98,6 +98,25 @@ $arrived || fail "KWin sent no leave and enter to the stopped program: $(ss -xpH
 wait_for copy_hovered || fail "Copy did not take its hover colour when the leave and the enter came at once"
 echo "ok: a leave and an enter in one batch: Copy takes its hover colour"
 
+# A compositor that answers the program's next drawing late (stopped for
+# half a second just as the program draws the next swatch's frame): the
+# window stays as it was drawn, its swatch framed, and is not drawn anew.
+select_swatch 70 40
+kill -STOP "$swatchling_pid"
+point_at_swatch 100 10
+arrived=true
+wait_for unread_bytes_at_least "$swatchling_pid" 28 || arrived=false
+kill -STOP "$kwin_pid"
+late_from=$(wc -l <"$work_dir/swatchling.log")
+kill -CONT "$swatchling_pid"
+$arrived || { kill -CONT "$kwin_pid"; fail "KWin sent no motion to the stopped program"; }
+sleep 0.5 # the compositor's lateness
+kill -CONT "$kwin_pid"
+wait_for frame_done_since "$work_dir/swatchling.log" "$late_from" ||
+    fail "KWin answered no frame after it went on"
+wait_for swatch_framed 100 10 || fail "the swatch lost its frame while KWin answered late"
+echo "ok: a compositor that answers late: the swatch stays framed"
+
 # Full screen asked from KWin's side, with another swatch selected and the
 # pointer far from anywhere the window could be put: the program shows its
 # window anew in the normal state, and the palette comes back as it was,

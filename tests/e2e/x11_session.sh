@@ -549,7 +549,8 @@ start_kwin_wayland() {
     env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KWIN_COMPOSE=Q setsid "$work_dir/bin/kwin_wayland" \
         --x11-display "$DISPLAY" --width 1024 --height 768 --socket "$socket" \
         --no-lockscreen --no-kactivities >"$work_dir/kwin.log" 2>&1 &
-    started_pids+=($!)
+    kwin_pid=$!
+    started_pids+=($kwin_pid)
     wait_for test -S "$XDG_RUNTIME_DIR/$socket" && wait_for kwin_scripting ||
         fail "kwin_wayland did not start: $(tail -n 5 "$work_dir/kwin.log")"
 }
