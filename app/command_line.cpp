@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "command_line_answer.h"
+#include "qt_text.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -79,11 +80,6 @@ constexpr std::array kQtOptions = {
     Option{"dograb", "", "", Shown::Quietly},
     Option{"sync", "", "", Shown::Quietly},
 };
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QCommandLineOption ToParserOption(const Option &option, QStringList names)
 {

@@ -14,6 +14,7 @@
 #include "clipboard_after_exit.h"
 
 #include "compositor_data_control.h"
+#include "x11_requests.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -81,29 +82,14 @@ bool OnWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-
-xcb_connection_t *X11Connection()
-{
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Whether an X11 clipboard manager runs: CLIPBOARD_MANAGER has an owner.
 bool X11ManagerRuns(xcb_connection_t *connection)
 {
-    constexpr std::string_view kName = "CLIPBOARD_MANAGER";
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kName.size()), kName.data()),
-        nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE)
+    const xcb_atom_t manager = Atom(connection, "CLIPBOARD_MANAGER", AtomIfMissing::None);
+    if (manager == XCB_ATOM_NONE)
         return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, FreeReply> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
-                                      nullptr));
+    const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, manager), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
@@ -118,11 +104,10 @@ std::optional<bool> X11ServerIsXwayland(xcb_connection_t *connection)
             return screen->name().startsWith(QLatin1String(kName.data(), kName.size()));
         }))
         return true;
-    const std::unique_ptr<xcb_query_extension_reply_t, FreeReply> extension(
-        xcb_query_extension_reply(
-            connection,
-            xcb_query_extension(connection, static_cast<std::uint16_t>(kName.size()), kName.data()),
-            nullptr));
+    const Reply<xcb_query_extension_reply_t> extension(xcb_query_extension_reply(
+        connection,
+        xcb_query_extension(connection, static_cast<std::uint16_t>(kName.size()), kName.data()),
+        nullptr));
     if (!extension)
         return std::nullopt;
     return extension->present != 0;
@@ -136,7 +121,7 @@ std::optional<Helper> HelperNeeded()
             return kWlCopy;
         return std::nullopt;
     }
-    xcb_connection_t *const connection = X11Connection();
+    xcb_connection_t *const connection = ToolkitX11Connection();
     if (!connection)
         return std::nullopt;
     if (X11ManagerRuns(connection))

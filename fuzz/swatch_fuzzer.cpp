@@ -38,7 +38,8 @@ void CheckPoint(float x, float y)
 void CheckNumber(SwatchNumber n)
 {
     const auto text = CopyTextOf(n);
-    const auto color = SwatchColor(n);
+    const auto cell = SwatchNumberOf(n);
+    const auto color = cell ? std::optional(SwatchOf(*cell).color) : std::nullopt;
     const auto rect = SwatchRect(n);
     if (n < 1 || n > 72) {
         Check(!text && !color && !rect);

@@ -211,13 +211,6 @@ constexpr const Swatch &SwatchOf(GridCell cell)
     return SwatchGrid[static_cast<std::size_t>(cell.column)][static_cast<std::size_t>(cell.row)];
 }
 
-constexpr std::optional<RgbColor> SwatchColor(SwatchNumber number)
-{
-    if (const auto cell = SwatchNumberOf(number))
-        return SwatchOf(*cell).color;
-    return std::nullopt;
-}
-
 // No text for numbers outside 1 to 72, in particular for "nothing selected".
 constexpr std::optional<std::string_view> CopyTextOf(SwatchNumber number)
 {

@@ -1,14 +1,13 @@
 #include "app_icon.h"
 
 #include <QPixmap>
-
-#include "icons/swatchling.xpm"
+#include <QString>
 
 namespace swatchling {
 
 QImage AppIconImage()
 {
-    return QImage(swatchling_xpm);
+    return QImage(QStringLiteral(":/swatchling/icon-32.png"));
 }
 
 QIcon AppIcon()

@@ -25,12 +25,6 @@ DrawingSurface::DrawingSurface(QWidget *parent) : QFrame(parent)
     matchImageToScreen();
 }
 
-void DrawingSurface::FillBox(const BoxCorners &corners, RgbColor color)
-{
-    const BoxFill box{corners, color};
-    FillBoxes(std::span(&box, 1));
-}
-
 // A box covers its pixels from the near corner up to the far corner's edge
 // lines, which belong to the boxes beyond them; a wider pen adds its outline.
 void DrawingSurface::FillBoxes(std::span<const BoxFill> boxes)
@@ -69,15 +63,12 @@ void DrawingSurface::outline(const BoxCorners &corners, RgbColor color)
 
 // The pixels from one pair of edge lines up to, not including, the other,
 // cut at the image's border. Both ends of every span round to device pixels
-// the same way, halves away from zero, so that neighbouring boxes tile
-// without gaps at any device pixel ratio.
+// the same way, halves away from zero as the toolkit rounds, so that
+// neighbouring boxes tile without gaps at any device pixel ratio.
 void DrawingSurface::fill(int fromX, int fromY, int toX, int toY, RgbColor color)
 {
     const qreal ratio = image_.devicePixelRatio();
-    const auto toDevice = [ratio](int edge) {
-        const qreal device = edge * ratio;
-        return device >= 0 ? static_cast<int>(device + 0.5) : -static_cast<int>(0.5 - device);
-    };
+    const auto toDevice = [ratio](int edge) { return qRound(edge * ratio); };
     const int left = std::max(toDevice(std::min(fromX, toX)), 0);
     const int top = std::max(toDevice(std::min(fromY, toY)), 0);
     const int right = std::min(toDevice(std::max(fromX, toX)), image_.width());

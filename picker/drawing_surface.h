@@ -25,13 +25,12 @@ class DrawingSurface : public QFrame {
 public:
     explicit DrawingSurface(QWidget *parent = nullptr);
 
-    // The two box forms: outline and inside in one colour, or the outline
-    // alone, drawn at the current DrawWidth. Corners are in surface pixels.
-    // Each call has the surface repaint itself from the image in due course.
-    void FillBox(const BoxCorners &corners, RgbColor color);
-    void OutlineBox(const BoxCorners &corners, RgbColor color);
-    // The filled form for many boxes, drawn in the order given.
+    // The two box forms, drawn at the current DrawWidth: outline and inside
+    // in one colour, for many boxes in the order given; or the outline
+    // alone. Corners are in surface pixels. Each call has the surface
+    // repaint itself from the image in due course.
     void FillBoxes(std::span<const BoxFill> boxes);
+    void OutlineBox(const BoxCorners &corners, RgbColor color);
 
     int DrawWidth() const { return drawWidth_; }
     void SetDrawWidth(int width) { drawWidth_ = width; }

@@ -31,7 +31,7 @@ TEST(SwatchGrid, EverySwatchMatchesItsLevelFormulas)
         const Swatch &swatch = SwatchOf(cell);
         EXPECT_EQ(swatch.family, expected.family);
         EXPECT_EQ(swatch.level, expected.level);
-        EXPECT_EQ(SwatchColor(n), expected.color);
+        EXPECT_EQ(swatch.color, expected.color);
         EXPECT_EQ(CopyTextOf(n), expected.text);
     }
 }
@@ -76,7 +76,7 @@ TEST(SwatchGrid, KnownSwatches)
     // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE("swatch " + std::to_string(c.number));
-        EXPECT_EQ(SwatchColor(c.number), c.color);
+        EXPECT_EQ(SwatchOf(SwatchNumberOf(c.number).value()).color, c.color);
         EXPECT_EQ(CopyTextOf(c.number), c.text);
     }
     for (const int black : {9, 18, 27, 36, 45, 54, 63})
@@ -94,7 +94,6 @@ TEST(SwatchGrid, NumbersOutsideTheGridHaveNothing)
     for (const SwatchNumber n : outside) {
         SCOPED_TRACE("number " + std::to_string(n));
         EXPECT_EQ(CopyTextOf(n), std::nullopt);
-        EXPECT_EQ(SwatchColor(n), std::nullopt);
         EXPECT_EQ(SwatchRect(n), std::nullopt);
         EXPECT_EQ(SwatchNumberOf(n), std::nullopt);
     }

@@ -165,7 +165,7 @@ void MainWindowTest::manyBoxesAtOnceDrawLikeOneAfterAnother()
         oneByOne.SetDrawWidth(width);
         together.FillBoxes(boxes);
         for (const BoxFill &box : boxes)
-            oneByOne.FillBox(box.corners, box.color);
+            oneByOne.FillBoxes(std::span(&box, 1));
         QCOMPARE(together.image(), oneByOne.image());
         // The last box, given corners in the other order, is drawn all the same.
         QCOMPARE(SurfaceColorAt(together.image(), 45, 45), (RgbColor{0, 0, 0}));
