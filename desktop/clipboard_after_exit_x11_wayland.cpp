@@ -13,7 +13,7 @@
 // themselves, and wl-copy would need a window of its own there.
 #include "clipboard_after_exit.h"
 
-#include "compositor_data_control.h"
+#include "compositor_interfaces.h"
 #include "x11_requests.h"
 
 #include <QByteArray>
@@ -117,7 +117,7 @@ std::optional<bool> X11ServerIsXwayland(xcb_connection_t *connection)
 std::optional<Helper> HelperNeeded()
 {
     if (OnWayland()) {
-        if (CompositorOffersDataControl().value_or(false))
+        if (ListCompositorInterfaces().OffersDataControl().value_or(false))
             return kWlCopy;
         return std::nullopt;
     }
@@ -133,7 +133,7 @@ std::optional<Helper> HelperNeeded()
     // none.
     if (X11ServerIsXwayland(connection) == std::optional(true) &&
         qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        CompositorOffersDataControl() == std::optional(false))
+        ListCompositorInterfaces().OffersDataControl() == std::optional(false))
         return std::nullopt;
     return X11Keeper();
 }

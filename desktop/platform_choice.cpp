@@ -1,6 +1,5 @@
 #include "platform_choice.h"
 
-#include "compositor_frames.h"
 #include "compositor_interfaces.h"
 #include "toolkit_start.h"
 
@@ -42,10 +41,11 @@ void PreferNativePlatform(int argc, char *argv[])
     // Qt's own title bar would offer minimise and maximise to a fixed
     // window; through the compositor's X server the compositor draws a frame
     // with Close only.
-    const CompositorAnswer answer = AskCompositorAboutFrames();
+    const CompositorInterfaces compositor = ListCompositorInterfaces();
+    const std::optional<bool> drawsFrames = compositor.DrawsFrames();
     const bool x11 = !XDisplay(argc, argv).isEmpty();
-    if (!answer.drawsFrames) {
-        notTried = "the Wayland display " + WaylandDisplayName() + " " + answer.failure;
+    if (!drawsFrames) {
+        notTried = "the Wayland display " + WaylandDisplayName() + " " + compositor.failure;
         if (waylandRequested || !x11)
             ExitStartFailed(QString::fromStdString(notTried) +
                             (waylandRequested || x11
@@ -55,8 +55,8 @@ void PreferNativePlatform(int argc, char *argv[])
         return;
     }
     if (!waylandRequested)
-        qputenv("QT_QPA_PLATFORM", !*answer.drawsFrames && x11 ? QByteArrayLiteral("xcb;wayland")
-                                                               : QByteArrayLiteral("wayland;xcb"));
+        qputenv("QT_QPA_PLATFORM", !*drawsFrames && x11 ? QByteArrayLiteral("xcb;wayland")
+                                                        : QByteArrayLiteral("wayland;xcb"));
 }
 
 const std::string &WaylandNotTried()
