@@ -10,7 +10,6 @@
 #include "platform_choice.h"
 #include "standard_streams.h"
 #include "startup_guard.h"
-#include "toolkit_start.h"
 
 #include <QApplication>
 
@@ -19,20 +18,21 @@
 int main(int argc, char *argv[])
 {
     swatchling::OpenClosedStandardStreams();
-    if (const auto reply = swatchling::ReplyToCommandLine(argc, argv))
-        return swatchling::Print(*reply);
+    const swatchling::CommandLine commandLine = swatchling::ReadCommandLine(argc, argv);
+    if (commandLine.reply)
+        return swatchling::Print(*commandLine.reply);
     swatchling::RequireAddressSpace();
-    swatchling::PreferNativePlatform(argc, argv);
-    swatchling::StartupGuard guard(argc, argv);
-    swatchling::InputMethodOff inputMethodOff(argc, argv);
-    const QByteArray xDisplay = swatchling::XDisplay(argc, argv);
+    swatchling::PlatformFacts platform(commandLine.toolkit);
+    swatchling::PreferNativePlatform(platform);
+    swatchling::StartupGuard guard(platform);
+    swatchling::InputMethodOff inputMethodOff(platform);
     QApplication application(argc, argv);
     inputMethodOff.Restore();
     guard.RequireScreen(QSize(swatchling::kClientWidth, swatchling::kClientHeight));
 
     QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
     swatchling::QuitOnEndSignals();
-    swatchling::KeepClipboardAfterExit(xDisplay);
+    swatchling::KeepClipboardAfterExit(platform);
     const std::jthread fonts = swatchling::LoadFontsMeanwhile();
     swatchling::frmMain window;
     window.show();

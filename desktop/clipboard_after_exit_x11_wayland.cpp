@@ -14,6 +14,7 @@
 #include "clipboard_after_exit.h"
 
 #include "compositor_interfaces.h"
+#include "platform_facts.h"
 #include "x11_requests.h"
 
 #include <QByteArray>
@@ -60,8 +61,9 @@ struct Helper {
     std::array<const char *, 6> argv; // ends with a null
 };
 
-// The X display the toolkit opened, for the keeper to serve.
-QByteArray xDisplayOpened;
+// The facts the start found: the X display the toolkit opened, for the
+// keeper to serve, and the compositor's interfaces where it read them.
+std::optional<PlatformFacts> platform;
 
 // Both stay in the foreground, so that a helper that cannot start is seen to
 // end; the session of its own keeps it from the terminal's signals.
@@ -74,12 +76,7 @@ Helper X11Keeper()
     static const QByteArray path = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                                    QLatin1String("/" SWATCHLING_KEEPER))
                                        .toLocal8Bit();
-    return {path, {path.constData(), xDisplayOpened.constData(), nullptr}};
-}
-
-bool OnWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return {path, {path.constData(), platform->xDisplay.constData(), nullptr}};
 }
 
 // Whether an X11 clipboard manager runs: CLIPBOARD_MANAGER has an owner.
@@ -116,8 +113,8 @@ std::optional<bool> X11ServerIsXwayland(xcb_connection_t *connection)
 // The tool that must keep the text, or none where something else keeps it.
 std::optional<Helper> HelperNeeded()
 {
-    if (OnWayland()) {
-        if (ListCompositorInterfaces().OffersDataControl().value_or(false))
+    if (RunsOnWayland()) {
+        if (platform->Compositor().OffersDataControl().value_or(false))
             return kWlCopy;
         return std::nullopt;
     }
@@ -133,7 +130,7 @@ std::optional<Helper> HelperNeeded()
     // none.
     if (X11ServerIsXwayland(connection) == std::optional(true) &&
         qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        ListCompositorInterfaces().OffersDataControl() == std::optional(false))
+        platform->Compositor().OffersDataControl() == std::optional(false))
         return std::nullopt;
     return X11Keeper();
 }
@@ -253,9 +250,9 @@ void HandOn()
 
 } // namespace
 
-void KeepClipboardAfterExit(const QByteArray &xDisplay)
+void KeepClipboardAfterExit(const PlatformFacts &facts)
 {
-    xDisplayOpened = xDisplay;
+    platform = facts;
     QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, qGuiApp, HandOn);
 }
 

@@ -1,7 +1,7 @@
 #include "startup_guard.h"
 
 #include "compositor_interfaces.h"
-#include "platform_choice.h"
+#include "platform_facts.h"
 #include "toolkit_start.h"
 
 #include <QByteArray>
@@ -40,10 +40,12 @@ bool holding = false;
 QList<HeldMessage> held;
 
 // What start-up tried, for the one line printed where it fails: the
-// platforms in the order Qt tries them, the X display, and the Wayland
-// connection Qt lost while it started.
+// platforms in the order Qt tries them, the X display, the Wayland display
+// that could not be asked and so was not tried, and the Wayland connection
+// Qt lost while it started.
 QByteArrayList triedPlatforms;
 QByteArray xDisplay;
+std::string waylandNotTried;
 std::string waylandLost;
 
 // Below 15 bits a pixel Qt's X11 platform has no image format to draw in:
@@ -99,7 +101,7 @@ bool PluginMissing(const QByteArray &platform)
 // the compositor's answer; that is the reason given.
 std::optional<std::string> WaylandFailedWhileStarting()
 {
-    if (!WaylandNotTried().empty() || !HeldMessageSays(kPluginFailed.arg(QLatin1String("wayland"))))
+    if (!waylandNotTried.empty() || !HeldMessageSays(kPluginFailed.arg(QLatin1String("wayland"))))
         return std::nullopt;
     for (const HeldMessage &message : held)
         if (message.category == kWaylandCategory &&
@@ -119,13 +121,13 @@ std::string WaylandFailure()
 {
     if (!waylandLost.empty())
         return waylandLost;
-    return WaylandFailedWhileStarting().value_or(WaylandNotTried());
+    return WaylandFailedWhileStarting().value_or(waylandNotTried);
 }
 
 // What became of one platform Qt tried.
 QString Attempt(const QByteArray &platform, const QString &available)
 {
-    const bool wayland = platform.startsWith("wayland");
+    const bool wayland = IsWaylandPlatform(platform);
     if (PluginMissing(platform)) {
         if (wayland || platform == "xcb")
             return QStringLiteral("Qt's %1 platform is not installed: install the package %2")
@@ -161,7 +163,7 @@ QString Attempt(const QByteArray &platform, const QString &available)
     // The compositor that could not be asked, and so was not tried.
     const bool waylandTried =
         std::any_of(triedPlatforms.cbegin(), triedPlatforms.cend(),
-                    [](const QByteArray &p) { return p.startsWith("wayland"); });
+                    [](const QByteArray &platform) { return IsWaylandPlatform(platform); });
     if (!WaylandFailure().empty() && !waylandTried)
         attempts.append(QString::fromStdString(WaylandFailure()));
     QString line = attempts.join(QLatin1String("; "));
@@ -199,15 +201,16 @@ void ExitWhileHolding()
 
 } // namespace
 
-StartupGuard::StartupGuard(int argc, char *argv[])
+StartupGuard::StartupGuard(const PlatformFacts &facts)
 {
-    const QByteArray platforms = RequestedPlatform(argc, argv);
+    const QByteArray &platforms = facts.platforms;
     triedPlatforms.clear();
     for (const QByteArray &platform :
          (platforms.isEmpty() ? QByteArray("xcb") : platforms).split(';'))
         if (!platform.isEmpty())
             triedPlatforms.append(platform.split(':').constFirst());
-    xDisplay = XDisplay(argc, argv);
+    xDisplay = facts.xDisplay;
+    waylandNotTried = facts.waylandNotTried;
     holding = true;
     previousHandler = qInstallMessageHandler(HoldingHandler);
     static const bool exitWatched = std::atexit(ExitWhileHolding) == 0;
