@@ -2,6 +2,7 @@
 
 #include "compositor_interfaces.h"
 #include "platform_facts.h"
+#include "qt_messages.h"
 #include "toolkit_start.h"
 
 #include <QByteArray>
@@ -56,14 +57,6 @@ constexpr int kLeastDepth = 15;
 // frame: a 16-pixel swatch keeps 4 device pixels.
 constexpr qreal kLeastScale = 0.25;
 
-// Qt's Wayland platform ends the process itself when its connection fails.
-constexpr QLatin1String kWaylandConnectionLost("The Wayland connection");
-constexpr QLatin1String kAvailablePlatforms("Available platform plugins are:");
-// A platform plugin that is there but cannot start (else Qt says it could
-// not find it).
-const QString kPluginFailed = QStringLiteral("could not load the qt platform plugin \"%1\"");
-constexpr char kWaylandCategory[] = "qt.qpa.wayland";
-
 QString Quoted(const QByteArray &text)
 {
     return QLatin1Char('\'') + QString::fromLocal8Bit(text) + QLatin1Char('\'');
@@ -72,27 +65,27 @@ QString Quoted(const QByteArray &text)
 // The platforms Qt says it has, from its message on giving up.
 QString AvailablePlatforms(const QString &fatal)
 {
-    const qsizetype at = fatal.indexOf(kAvailablePlatforms);
+    const QString available = QtTextOf(QtSays::AvailablePlatforms);
+    const qsizetype at = fatal.indexOf(available);
     if (at < 0)
         return {};
-    QString list = fatal.mid(at + kAvailablePlatforms.size()).trimmed();
+    QString list = fatal.mid(at + available.size()).trimmed();
     if (list.endsWith(QLatin1Char('.')))
         list.chop(1);
     return list;
 }
 
-bool HeldMessageSays(const QString &phrase)
+bool HeldMessageSays(QtSays what, const QByteArray &platform)
 {
     for (const HeldMessage &message : held)
-        if (message.text.contains(phrase, Qt::CaseInsensitive))
+        if (QtSaid(message.text, what, platform))
             return true;
     return false;
 }
 
 bool PluginMissing(const QByteArray &platform)
 {
-    return HeldMessageSays(QStringLiteral("could not find the qt platform plugin \"%1\"")
-                               .arg(QLatin1String(platform)));
+    return HeldMessageSays(QtSays::PluginMissing, platform);
 }
 
 // Qt's Wayland platform gave up on a compositor that had answered the
@@ -101,7 +94,7 @@ bool PluginMissing(const QByteArray &platform)
 // the compositor's answer; that is the reason given.
 std::optional<std::string> WaylandFailedWhileStarting()
 {
-    if (!waylandNotTried.empty() || !HeldMessageSays(kPluginFailed.arg(QLatin1String("wayland"))))
+    if (!waylandNotTried.empty() || !HeldMessageSays(QtSays::PluginFailed, "wayland"))
         return std::nullopt;
     for (const HeldMessage &message : held)
         if (message.category == kWaylandCategory &&
@@ -176,7 +169,7 @@ QString Attempt(const QByteArray &platform, const QString &available)
 void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     std::unique_lock lock(heldLock);
-    if (holding && text.startsWith(kWaylandConnectionLost)) {
+    if (holding && text.startsWith(QtTextOf(QtSays::WaylandConnectionLost))) {
         waylandLost = "the Wayland display " + WaylandDisplayName() +
                       " failed while Qt started: " + text.toStdString();
         GiveUp({});
