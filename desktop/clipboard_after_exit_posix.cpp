@@ -79,7 +79,7 @@ public:
     ~Fd() { Close(); }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
-    int get() const { return fd_; }
+    int Get() const { return fd_; }
     void Close()
     {
         if (fd_ >= 0)
@@ -107,14 +107,14 @@ Started Start(const ClipboardHelper &helper, const QByteArray &text)
     Fd readEnd(ends[0]);
     Fd writeEnd(ends[1]);
     // A colour text is far smaller than a pipe holds: no write waits.
-    if (::write(writeEnd.get(), text.constData(), static_cast<std::size_t>(text.size())) !=
+    if (::write(writeEnd.Get(), text.constData(), static_cast<std::size_t>(text.size())) !=
         text.size())
         return {-1, errno};
     writeEnd.Close();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, readEnd.Get(), STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)

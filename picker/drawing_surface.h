@@ -36,7 +36,7 @@ public:
     void SetDrawWidth(int width) { drawWidth_ = width; }
 
     // The persistent image, at device resolution.
-    const QImage &image() const { return image_; }
+    const QImage &Image() const { return image_; }
 
 signals:
     // Pointer position in surface coordinates (origin inside the border);
@@ -61,10 +61,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QPointF surfacePosition(const QSinglePointEvent &event) const;
-    bool matchImageToScreen();
-    void outline(const BoxCorners &corners, RgbColor color);
-    void fill(int fromX, int fromY, int toX, int toY, RgbColor color);
+    QPointF SurfacePosition(const QSinglePointEvent &event) const;
+    bool MatchImageToScreen();
+    void Outline(const BoxCorners &corners, RgbColor color);
+    void Fill(int fromX, int fromY, int toX, int toY, RgbColor color);
 
     QImage image_;
     int drawWidth_ = 1;
