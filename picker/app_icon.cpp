@@ -1,13 +1,14 @@
 #include "app_icon.h"
 
 #include <QPixmap>
-#include <QString>
+
+#include "icons/swatchling.xpm"
 
 namespace swatchling {
 
 QImage AppIconImage()
 {
-    return QImage(QStringLiteral(":/swatchling/icon-32.png"));
+    return QImage(swatchling_xpm);
 }
 
 QIcon AppIcon()

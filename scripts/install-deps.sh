@@ -19,7 +19,6 @@ build_packages=(
     libgl-dev
     libxcb1-dev
     libwayland-dev
-    librsvg2-bin
     wl-clipboard
     fonts-dejavu-core
     dpkg-dev
@@ -51,6 +50,7 @@ test_packages=(
     qt6-wayland
     xfce4-settings
     imagemagick
+    librsvg2-bin
     # Real desktops for the end-to-end tests.
     dbus
     dbus-x11
