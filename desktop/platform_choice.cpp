@@ -11,6 +11,8 @@ namespace swatchling {
 
 namespace {
 
+// The platforms Qt is to try, in order: Qt reads them in QT_QPA_PLATFORM,
+// the rest of the start in the facts.
 void TryFirst(PlatformFacts &facts, const QByteArray &platforms)
 {
     qputenv("QT_QPA_PLATFORM", platforms);
