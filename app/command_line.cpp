@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "command_line_answer.h"
+#include "qt_text.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -79,11 +80,6 @@ constexpr std::array kQtOptions = {
     Option{"dograb", "", "", Shown::Quietly},
     Option{"sync", "", "", Shown::Quietly},
 };
-
-QString ToQString(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QCommandLineOption ToParserOption(const Option &option, QStringList names)
 {
@@ -202,26 +198,10 @@ std::optional<QString> JoinedValueIgnored(const QStringList &arguments)
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const argv[])
+// The reply to a command line that asks for no window, once the parser
+// knows every option.
+std::optional<CommandLineReply> Reply(QCommandLineParser &parser, const QStringList &arguments)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-
-    QCommandLineParser parser;
-    // Qt's options are single words behind one dash, as in -platform.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help =
-        ToParserOption(kHelp, {QStringLiteral("h"), ToQString(kHelp.name)});
-    const QCommandLineOption version =
-        ToParserOption(kVersion, {QStringLiteral("v"), ToQString(kVersion.name)});
-    parser.addOption(help);
-    parser.addOption(version);
-    for (const Option &option : kQtOptions)
-        parser.addOption(ToParserOption(option, {ToQString(option.name)}));
-
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
             return UsageError(QStringLiteral("unknown option '%1'")
@@ -241,15 +221,39 @@ std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const a
                                          "as in '%2 %3'")
                               .arg(*joined, typed, joined->section(QLatin1Char('='), 1)));
     }
-    if (parser.isSet(help))
+    if (parser.isSet(ToQString(kHelp.name)))
         return CommandLineReply{CommandLineReply::Stream::Output, HelpText(), 0};
-    if (parser.isSet(version))
+    if (parser.isSet(ToQString(kVersion.name)))
         return CommandLineReply{CommandLineReply::Stream::Output,
                                 std::string(kProgram) + " " + SWATCHLING_VERSION + "\n", 0};
     if (!parser.positionalArguments().isEmpty())
         return UsageError(QStringLiteral("unexpected argument '%1'")
                               .arg(parser.positionalArguments().constFirst()));
     return std::nullopt;
+}
+
+} // namespace
+
+CommandLine ReadCommandLine(int argc, const char *const argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    QCommandLineParser parser;
+    // Qt's options are single words behind one dash, as in -platform.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(ToParserOption(kHelp, {QStringLiteral("h"), ToQString(kHelp.name)}));
+    parser.addOption(ToParserOption(kVersion, {QStringLiteral("v"), ToQString(kVersion.name)}));
+    for (const Option &option : kQtOptions)
+        parser.addOption(ToParserOption(option, {ToQString(option.name)}));
+
+    CommandLine commandLine{Reply(parser, arguments), {}};
+    if (!commandLine.reply)
+        // The last of each, as the toolkit reads them.
+        commandLine.toolkit = {parser.value(QStringLiteral("platform")).toLocal8Bit(),
+                               parser.value(QStringLiteral("display")).toLocal8Bit()};
+    return commandLine;
 }
 
 int Print(const CommandLineReply &reply)

@@ -3,6 +3,8 @@
 // Windows, shown in a message box where nothing receives the print).
 #pragma once
 
+#include "platform_facts.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,12 +26,18 @@ struct CommandLineReply {
     int exitStatus;
 };
 
-// None when the window is to open: no arguments, or only Qt's standard
-// options, which the toolkit then reads as usual. Otherwise the reply to
-// print and the status to exit with: --help and --version on standard
-// output with status 0, anything the program does not know on standard
-// error with kUsageErrorStatus.
-std::optional<CommandLineReply> ReplyToCommandLine(int argc, const char *const argv[]);
+struct CommandLine {
+    // None when the window is to open: no arguments, or only Qt's standard
+    // options, which the toolkit then reads as usual. Otherwise the reply to
+    // print and the status to exit with: --help and --version on standard
+    // output with status 0, anything the program does not know on standard
+    // error with kUsageErrorStatus.
+    std::optional<CommandLineReply> reply;
+    // Where the window is to open: what Qt's options name for the start.
+    ToolkitArguments toolkit;
+};
+
+CommandLine ReadCommandLine(int argc, const char *const argv[]);
 
 // Shows the reply where it belongs (ShowAnswer: its standard stream, or a
 // message box on Windows where that leads nowhere) and returns its exit

@@ -1,43 +1,31 @@
-#include "address_space.h"
-#include "clipboard_after_exit.h"
 #include "command_line.h"
-#include "end_bound.h"
-#include "end_signals.h"
-#include "fonts_meanwhile.h"
-#include "input_method.h"
 #include "look.h"
 #include "main_window.h"
-#include "platform_choice.h"
-#include "standard_streams.h"
-#include "startup_guard.h"
-#include "toolkit_start.h"
+#include "program_start.h"
 
-#include <QApplication>
-
-#include <thread>
+#include <memory>
+#include <variant>
 
 int main(int argc, char *argv[])
 {
-    swatchling::OpenClosedStandardStreams();
-    if (const auto reply = swatchling::ReplyToCommandLine(argc, argv))
-        return swatchling::Print(*reply);
-    swatchling::RequireAddressSpace();
-    swatchling::PreferNativePlatform(argc, argv);
-    swatchling::StartupGuard guard(argc, argv);
-    swatchling::InputMethodOff inputMethodOff(argc, argv);
-    const QByteArray xDisplay = swatchling::XDisplay(argc, argv);
-    QApplication application(argc, argv);
-    inputMethodOff.Restore();
-    guard.RequireScreen(QSize(swatchling::kClientWidth, swatchling::kClientHeight));
-
-    QGuiApplication::setDesktopFileName(QStringLiteral(SWATCHLING_APP_ID));
-    swatchling::QuitOnEndSignals();
-    swatchling::KeepClipboardAfterExit(xDisplay);
-    const std::jthread fonts = swatchling::LoadFontsMeanwhile();
-    swatchling::frmMain window;
-    window.show();
-    guard.Dismiss();
-    const int status = application.exec();
-    swatchling::BoundTheEnd(status);
-    return status;
+    return swatchling::RunProgram(
+        argc, argv,
+        {
+            .readCommandLine = [](int count, char *arguments[])
+                -> std::variant<int, swatchling::ToolkitArguments> {
+                const swatchling::CommandLine commandLine =
+                    swatchling::ReadCommandLine(count, arguments);
+                if (commandLine.reply)
+                    return swatchling::Print(*commandLine.reply);
+                return commandLine.toolkit;
+            },
+            .windowSize = QSize(swatchling::kClientWidth, swatchling::kClientHeight),
+            .desktopFileName = QStringLiteral(SWATCHLING_APP_ID),
+            .showWindow =
+                [] {
+                    auto window = std::make_unique<swatchling::frmMain>();
+                    window->show();
+                    return window;
+                },
+        });
 }

@@ -77,7 +77,7 @@ void BM_DrawPaletteAndFrame(benchmark::State &state)
         DrawPalette(surface);
         DrawHighlight(surface, static_cast<SwatchNumber>(n++ % 72 + 1));
     }
-    benchmark::DoNotOptimize(surface.image().constBits());
+    benchmark::DoNotOptimize(surface.Image().constBits());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawPaletteAndFrame);

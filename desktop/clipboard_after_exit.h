@@ -6,14 +6,14 @@
 // system's clipboard tool.
 #pragma once
 
-#include <QByteArray>
-
 namespace swatchling {
+
+class PlatformFacts;
 
 // Hands the clipboard's text on when the application ends normally, if the
 // program owns the clipboard then; does nothing while it runs. Call once,
-// after the application object exists, with the X display the toolkit was
-// told to open (XDisplay), read before it took its options out.
-void KeepClipboardAfterExit(const QByteArray &xDisplay);
+// after the application object exists, with the facts the start found: the
+// X display the toolkit was told to open, and what the compositor offers.
+void KeepClipboardAfterExit(const PlatformFacts &facts);
 
 } // namespace swatchling

@@ -4,6 +4,6 @@
 
 namespace swatchling {
 
-void KeepClipboardAfterExit(const QByteArray &) {}
+void KeepClipboardAfterExit(const PlatformFacts &) {}
 
 } // namespace swatchling

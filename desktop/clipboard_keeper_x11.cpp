@@ -9,6 +9,8 @@
 //
 // Exit status: 0 when the clipboard went to another client or the display
 // went away after it served; otherwise what kept it from taking over.
+#include "x11_requests.h"
+
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -27,6 +29,8 @@
 
 namespace {
 
+using swatchling::Reply;
+
 enum Status : int {
     kServedThenEnded = 0,
     kUsage = 2,
@@ -38,11 +42,6 @@ enum Status : int {
 // A colour literal is a few dozen bytes; anything near this is not one, and
 // this bound keeps every reply inside one X request without INCR.
 constexpr std::size_t kLongestText = 64 * 1024;
-
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 // The whole of standard input, or none where it cannot be read or is longer
 // than a colour text can be.
@@ -157,14 +156,7 @@ public:
     }
 
 private:
-    xcb_atom_t Atom(std::string_view name)
-    {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection_,
-            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-            nullptr));
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    xcb_atom_t Atom(std::string_view name) { return swatchling::Atom(connection_, name); }
 
     // Takes the clipboard at a time the server gave, as ICCCM asks: the time
     // of a property change on the keeper's own window.

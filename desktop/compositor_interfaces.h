@@ -1,6 +1,7 @@
 // The list of interfaces a Wayland compositor offers, read directly from it,
-// outside the toolkit: before the toolkit starts, to choose the platform, and
-// at the end, to know who keeps the clipboard.
+// outside the toolkit, and what it tells: before the toolkit starts, whether
+// the compositor draws frames, to choose the platform; at the end, whether
+// it offers data control, to know who keeps the clipboard.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,11 @@ struct CompositorInterfaces {
 
     // Whether it offers any of these; nothing when it could not be asked.
     std::optional<bool> OffersAny(std::span<const std::string_view> interfaces) const;
+    // Whether it draws window frames itself (server-side decorations).
+    std::optional<bool> DrawsFrames() const;
+    // Whether it lets a client without a window take the clipboard (the
+    // data-control protocol), as wl-copy does.
+    std::optional<bool> OffersDataControl() const;
 };
 
 // Connects to the Wayland display as every client finds it (WAYLAND_DISPLAY,

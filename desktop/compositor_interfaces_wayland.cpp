@@ -154,9 +154,10 @@ bool HungUp(int fd)
 std::string WaylandDisplayName()
 {
     const std::string_view name = SocketName();
-    std::string described = "'" + std::string(name) + "'";
+    std::string described;
+    described.append("'").append(name).append("'");
     if (!name.starts_with('/') && !RuntimeDir().empty())
-        described += " (" + std::string(RuntimeDir()) + "/" + std::string(name) + ")";
+        described.append(" (").append(RuntimeDir()).append("/").append(name).append(")");
     return described;
 }
 

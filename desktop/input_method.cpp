@@ -1,6 +1,6 @@
 #include "input_method.h"
 
-#include "toolkit_start.h"
+#include "platform_facts.h"
 
 #include <QtGlobal>
 
@@ -8,9 +8,9 @@
 
 namespace swatchling {
 
-InputMethodOff::InputMethodOff(int argc, char *argv[])
+InputMethodOff::InputMethodOff(const PlatformFacts &facts)
 {
-    const bool wayland = RequestedPlatform(argc, argv).startsWith("wayland");
+    const bool wayland = facts.WaylandFirst();
     for (std::size_t i = 0; i < kVariables.size(); ++i) {
         if (qEnvironmentVariableIsSet(kVariables[i]))
             userValues_[i] = qgetenv(kVariables[i]);

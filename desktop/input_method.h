@@ -8,6 +8,8 @@
 
 namespace swatchling {
 
+class PlatformFacts;
+
 // While alive, the toolkit starts without an input method, which would
 // load plugins (and on an ibus desktop ask a daemon over D-Bus) before the
 // first paint: the program takes no text. Qt's X11 platform is told "none";
@@ -17,7 +19,8 @@ namespace swatchling {
 // environment is handed on to.
 class InputMethodOff {
 public:
-    InputMethodOff(int argc, char *argv[]);
+    // Reads the platform Qt tries first from the facts, once it is chosen.
+    explicit InputMethodOff(const PlatformFacts &facts);
     ~InputMethodOff();
     InputMethodOff(const InputMethodOff &) = delete;
     InputMethodOff &operator=(const InputMethodOff &) = delete;

@@ -5,7 +5,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -26,10 +25,11 @@ int ToInt(std::int64_t value)
                                                      std::numeric_limits<int>::max()));
 }
 
+// The nearest int as the toolkit rounds, for any value.
 int Nearest(qreal value)
 {
-    return static_cast<int>(std::clamp<qreal>(
-        std::floor(value + 0.5), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return qRound(
+        std::clamp<qreal>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace

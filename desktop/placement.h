@@ -30,7 +30,8 @@ QPoint CentredClientPosition(const QRect &available, QSize client, const QMargin
 // pixels to each, counted from the screen's top-left, which is the same
 // point in both. A place in the toolkit's pixels goes to the nearest device
 // pixel, as the toolkit maps it; a device pixel comes back as the nearest
-// place in the toolkit's pixels, half a pixel going right and down.
+// place in the toolkit's pixels, half a pixel going away from the screen's
+// top-left, as the toolkit rounds.
 struct ScreenPixels {
     QPoint origin;
     qreal ratio = 1;

@@ -1,6 +1,5 @@
 #include "platform_choice.h"
 
-#include "compositor_frames.h"
 #include "compositor_interfaces.h"
 #include "toolkit_start.h"
 
@@ -12,11 +11,17 @@ namespace swatchling {
 
 namespace {
 
-std::string notTried;
+// The platforms Qt is to try, in order: Qt reads them in QT_QPA_PLATFORM,
+// the rest of the start in the facts.
+void TryFirst(PlatformFacts &facts, const QByteArray &platforms)
+{
+    qputenv("QT_QPA_PLATFORM", platforms);
+    facts.platforms = platforms;
+}
 
 } // namespace
 
-void PreferNativePlatform(int argc, char *argv[])
+void PreferNativePlatform(PlatformFacts &facts)
 {
     // Qt on Wayland takes a window whose frame callback comes late (over
     // 100 ms, as on a loaded machine) for hidden, and once it shows again
@@ -24,8 +29,8 @@ void PreferNativePlatform(int argc, char *argv[])
     // only when something happens to it, so the check buys nothing.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
         qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", QByteArrayLiteral("0"));
-    const QByteArray requested = RequestedPlatform(argc, argv);
-    const bool waylandRequested = requested.startsWith("wayland");
+    const QByteArray requested = facts.platforms;
+    const bool waylandRequested = facts.WaylandFirst();
     const bool waylandSession = !qgetenv("WAYLAND_DISPLAY").isEmpty() ||
                                 qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
     if (requested.isEmpty() ? !waylandSession : !waylandRequested)
@@ -34,7 +39,7 @@ void PreferNativePlatform(int argc, char *argv[])
     // is the toolkit's: Qt's own order then, Wayland first.
     if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) {
         if (requested.isEmpty())
-            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("wayland;xcb"));
+            TryFirst(facts, QByteArrayLiteral("wayland;xcb"));
         return;
     }
     // A compositor that cannot be asked would hang or end Qt's Wayland
@@ -42,26 +47,23 @@ void PreferNativePlatform(int argc, char *argv[])
     // Qt's own title bar would offer minimise and maximise to a fixed
     // window; through the compositor's X server the compositor draws a frame
     // with Close only.
-    const CompositorAnswer answer = AskCompositorAboutFrames();
-    const bool x11 = !XDisplay(argc, argv).isEmpty();
-    if (!answer.drawsFrames) {
-        notTried = "the Wayland display " + WaylandDisplayName() + " " + answer.failure;
+    const CompositorInterfaces &compositor = facts.Compositor();
+    const std::optional<bool> drawsFrames = compositor.DrawsFrames();
+    const bool x11 = !facts.xDisplay.isEmpty();
+    if (!drawsFrames) {
+        facts.waylandNotTried =
+            "the Wayland display " + WaylandDisplayName() + " " + compositor.failure;
         if (waylandRequested || !x11)
-            ExitStartFailed(QString::fromStdString(notTried) +
+            ExitStartFailed(QString::fromStdString(facts.waylandNotTried) +
                             (waylandRequested || x11
                                  ? QString()
                                  : QStringLiteral(", and no X display is set (DISPLAY)")));
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+        TryFirst(facts, QByteArrayLiteral("xcb"));
         return;
     }
     if (!waylandRequested)
-        qputenv("QT_QPA_PLATFORM", !*answer.drawsFrames && x11 ? QByteArrayLiteral("xcb;wayland")
-                                                               : QByteArrayLiteral("wayland;xcb"));
-}
-
-const std::string &WaylandNotTried()
-{
-    return notTried;
+        TryFirst(facts, !*drawsFrames && x11 ? QByteArrayLiteral("xcb;wayland")
+                                             : QByteArrayLiteral("wayland;xcb"));
 }
 
 } // namespace swatchling

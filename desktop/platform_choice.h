@@ -1,7 +1,7 @@
 // The choice of display platform, made before the toolkit starts.
 #pragma once
 
-#include <string>
+#include "platform_facts.h"
 
 namespace swatchling {
 
@@ -14,11 +14,8 @@ namespace swatchling {
 // QT_QPA_PLATFORM or -platform is left alone, but one that asks for Wayland
 // first is checked the same way. Also keeps Qt's Wayland platform from
 // taking the window for hidden when the compositor is slow to answer.
-void PreferNativePlatform(int argc, char *argv[]);
-
-// Where the call above could not ask the compositor, and so did not let Qt
-// try it: what failed, as a whole sentence for messages ("the Wayland display
-// 'wayland-1' did not answer within 2 s"); else empty.
-const std::string &WaylandNotTried();
+// The facts then say which platforms Qt tries, what the compositor answered,
+// and what failed where it could not be asked.
+void PreferNativePlatform(PlatformFacts &facts);
 
 } // namespace swatchling

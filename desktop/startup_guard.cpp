@@ -1,7 +1,8 @@
 #include "startup_guard.h"
 
 #include "compositor_interfaces.h"
-#include "platform_choice.h"
+#include "platform_facts.h"
+#include "qt_messages.h"
 #include "toolkit_start.h"
 
 #include <QByteArray>
@@ -40,10 +41,12 @@ bool holding = false;
 QList<HeldMessage> held;
 
 // What start-up tried, for the one line printed where it fails: the
-// platforms in the order Qt tries them, the X display, and the Wayland
-// connection Qt lost while it started.
+// platforms in the order Qt tries them, the X display, the Wayland display
+// that could not be asked and so was not tried, and the Wayland connection
+// Qt lost while it started.
 QByteArrayList triedPlatforms;
 QByteArray xDisplay;
+std::string waylandNotTried;
 std::string waylandLost;
 
 // Below 15 bits a pixel Qt's X11 platform has no image format to draw in:
@@ -54,14 +57,6 @@ constexpr int kLeastDepth = 15;
 // frame: a 16-pixel swatch keeps 4 device pixels.
 constexpr qreal kLeastScale = 0.25;
 
-// Qt's Wayland platform ends the process itself when its connection fails.
-constexpr QLatin1String kWaylandConnectionLost("The Wayland connection");
-constexpr QLatin1String kAvailablePlatforms("Available platform plugins are:");
-// A platform plugin that is there but cannot start (else Qt says it could
-// not find it).
-const QString kPluginFailed = QStringLiteral("could not load the qt platform plugin \"%1\"");
-constexpr char kWaylandCategory[] = "qt.qpa.wayland";
-
 QString Quoted(const QByteArray &text)
 {
     return QLatin1Char('\'') + QString::fromLocal8Bit(text) + QLatin1Char('\'');
@@ -70,27 +65,27 @@ QString Quoted(const QByteArray &text)
 // The platforms Qt says it has, from its message on giving up.
 QString AvailablePlatforms(const QString &fatal)
 {
-    const qsizetype at = fatal.indexOf(kAvailablePlatforms);
+    const QString available = QtTextOf(QtSays::AvailablePlatforms);
+    const qsizetype at = fatal.indexOf(available);
     if (at < 0)
         return {};
-    QString list = fatal.mid(at + kAvailablePlatforms.size()).trimmed();
+    QString list = fatal.mid(at + available.size()).trimmed();
     if (list.endsWith(QLatin1Char('.')))
         list.chop(1);
     return list;
 }
 
-bool HeldMessageSays(const QString &phrase)
+bool HeldMessageSays(QtSays what, const QByteArray &platform)
 {
     for (const HeldMessage &message : held)
-        if (message.text.contains(phrase, Qt::CaseInsensitive))
+        if (QtSaid(message.text, what, platform))
             return true;
     return false;
 }
 
 bool PluginMissing(const QByteArray &platform)
 {
-    return HeldMessageSays(QStringLiteral("could not find the qt platform plugin \"%1\"")
-                               .arg(QLatin1String(platform)));
+    return HeldMessageSays(QtSays::PluginMissing, platform);
 }
 
 // Qt's Wayland platform gave up on a compositor that had answered the
@@ -99,7 +94,7 @@ bool PluginMissing(const QByteArray &platform)
 // the compositor's answer; that is the reason given.
 std::optional<std::string> WaylandFailedWhileStarting()
 {
-    if (!WaylandNotTried().empty() || !HeldMessageSays(kPluginFailed.arg(QLatin1String("wayland"))))
+    if (!waylandNotTried.empty() || !HeldMessageSays(QtSays::PluginFailed, "wayland"))
         return std::nullopt;
     for (const HeldMessage &message : held)
         if (message.category == kWaylandCategory &&
@@ -119,13 +114,13 @@ std::string WaylandFailure()
 {
     if (!waylandLost.empty())
         return waylandLost;
-    return WaylandFailedWhileStarting().value_or(WaylandNotTried());
+    return WaylandFailedWhileStarting().value_or(waylandNotTried);
 }
 
 // What became of one platform Qt tried.
 QString Attempt(const QByteArray &platform, const QString &available)
 {
-    const bool wayland = platform.startsWith("wayland");
+    const bool wayland = IsWaylandPlatform(platform);
     if (PluginMissing(platform)) {
         if (wayland || platform == "xcb")
             return QStringLiteral("Qt's %1 platform is not installed: install the package %2")
@@ -161,7 +156,7 @@ QString Attempt(const QByteArray &platform, const QString &available)
     // The compositor that could not be asked, and so was not tried.
     const bool waylandTried =
         std::any_of(triedPlatforms.cbegin(), triedPlatforms.cend(),
-                    [](const QByteArray &p) { return p.startsWith("wayland"); });
+                    [](const QByteArray &platform) { return IsWaylandPlatform(platform); });
     if (!WaylandFailure().empty() && !waylandTried)
         attempts.append(QString::fromStdString(WaylandFailure()));
     QString line = attempts.join(QLatin1String("; "));
@@ -174,7 +169,7 @@ QString Attempt(const QByteArray &platform, const QString &available)
 void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     std::unique_lock lock(heldLock);
-    if (holding && text.startsWith(kWaylandConnectionLost)) {
+    if (holding && text.startsWith(QtTextOf(QtSays::WaylandConnectionLost))) {
         waylandLost = "the Wayland display " + WaylandDisplayName() +
                       " failed while Qt started: " + text.toStdString();
         GiveUp({});
@@ -199,15 +194,16 @@ void ExitWhileHolding()
 
 } // namespace
 
-StartupGuard::StartupGuard(int argc, char *argv[])
+StartupGuard::StartupGuard(const PlatformFacts &facts)
 {
-    const QByteArray platforms = RequestedPlatform(argc, argv);
+    const QByteArray &platforms = facts.platforms;
     triedPlatforms.clear();
     for (const QByteArray &platform :
          (platforms.isEmpty() ? QByteArray("xcb") : platforms).split(';'))
         if (!platform.isEmpty())
             triedPlatforms.append(platform.split(':').constFirst());
-    xDisplay = XDisplay(argc, argv);
+    xDisplay = facts.xDisplay;
+    waylandNotTried = facts.waylandNotTried;
     holding = true;
     previousHandler = qInstallMessageHandler(HoldingHandler);
     static const bool exitWatched = std::atexit(ExitWhileHolding) == 0;

@@ -6,6 +6,8 @@
 
 namespace swatchling {
 
+class PlatformFacts;
+
 // While alive, the toolkit's start-up messages are held back; if the toolkit
 // then gives up (a fatal message, its Wayland connection lost, exit() while
 // starting), the program prints one line that names what was tried and what
@@ -13,9 +15,8 @@ namespace swatchling {
 // shows, passes the held messages on and restores the usual handling.
 class StartupGuard {
 public:
-    // Reads what Qt will try from the command line before Qt takes its
-    // options out.
-    StartupGuard(int argc, char *argv[]);
+    // Takes what Qt will try from the facts, once the platform is chosen.
+    explicit StartupGuard(const PlatformFacts &facts);
     ~StartupGuard();
     StartupGuard(const StartupGuard &) = delete;
     StartupGuard &operator=(const StartupGuard &) = delete;

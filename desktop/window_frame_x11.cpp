@@ -2,6 +2,8 @@
 // nothing when the program runs on another platform plugin.
 #include "window_frame.h"
 
+#include "x11_requests.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -49,11 +51,6 @@ constexpr MotifHints kMoveAndClose{kMotifFunctions | kMotifDecorations,
 constexpr auto kFrameAnswerWait = std::chrono::milliseconds(200);
 constexpr auto kFrameAnswerPoll = std::chrono::milliseconds(1);
 
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
 struct X11Window {
     xcb_connection_t *connection;
     xcb_window_t window;
@@ -61,20 +58,10 @@ struct X11Window {
 
 std::optional<X11Window> X11WindowOf(QWindow &window)
 {
-    const auto *x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    xcb_connection_t *const connection = ToolkitX11Connection();
+    if (!connection)
         return std::nullopt;
-    return X11Window{x11->connection(), static_cast<xcb_window_t>(window.winId())};
-}
-
-xcb_atom_t Atom(xcb_connection_t *connection, std::string_view name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    return X11Window{connection, static_cast<xcb_window_t>(window.winId())};
 }
 
 Reply<xcb_get_property_reply_t> Property(xcb_connection_t *connection, xcb_window_t window,

@@ -2,6 +2,8 @@
 // connection. Does nothing when the program runs on another platform plugin.
 #include "window_gone.h"
 
+#include "x11_requests.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
@@ -58,9 +60,7 @@ private:
 
 void CloseWhenDestroyed(QWindow &window)
 {
-    const auto *x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    if (!ToolkitX11Connection())
         return;
     new DestructionFilter(window);
 }

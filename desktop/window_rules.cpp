@@ -1,11 +1,11 @@
 #include "window_rules.h"
 
 #include "placement.h"
+#include "platform_facts.h"
 #include "window_frame.h"
 #include "window_gone.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -23,8 +23,7 @@ class WindowRules : public QObject {
 public:
     WindowRules(QWindow &window, QSize fixedSize, std::function<void()> shownAnew)
         : QObject(&window), window_(window), fixedSize_(fixedSize),
-          shownAnew_(std::move(shownAnew)),
-          onWayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+          shownAnew_(std::move(shownAnew)), onWayland_(RunsOnWayland())
     {
         window.installEventFilter(this);
     }

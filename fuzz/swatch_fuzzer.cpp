@@ -38,8 +38,9 @@ void CheckPoint(float x, float y)
 void CheckNumber(SwatchNumber n)
 {
     const auto text = CopyTextOf(n);
-    const auto color = SwatchColor(n);
-    const auto rect = SwatchRect(n);
+    const auto cell = GridCellOf(n);
+    const auto color = cell ? std::optional(SwatchOf(*cell).color) : std::nullopt;
+    const auto rect = SwatchCorners(n);
     if (n < 1 || n > 72) {
         Check(!text && !color && !rect);
         return;

@@ -76,10 +76,10 @@ struct BoxCorners {
 
 using SwatchColumn = std::array<Swatch, kGridRows>;
 
-// Addressed as SwatchGrid[column][row]. The copy texts are the exact bytes
+// Addressed as kSwatchGrid[column][row]. The copy texts are the exact bytes
 // that go on the clipboard.
 // clang-format off
-inline constexpr std::array<SwatchColumn, kGridColumns> SwatchGrid = [] {
+inline constexpr std::array<SwatchColumn, kGridColumns> kSwatchGrid = [] {
     using enum SwatchFamily;
     return std::array<SwatchColumn, kGridColumns>{{
         {{
@@ -185,43 +185,36 @@ constexpr SwatchNumber SwatchNumberOf(GridCell cell)
     return static_cast<SwatchNumber>(kGridRows * cell.column + cell.row + 1);
 }
 
-constexpr std::optional<GridCell> SwatchNumberOf(SwatchNumber number)
+constexpr std::optional<GridCell> GridCellOf(SwatchNumber number)
 {
     if (!IsSwatchNumber(number))
         return std::nullopt;
     return GridCell{(number - 1) / kGridRows, (number - 1) % kGridRows};
 }
 
-constexpr BoxCorners SwatchRect(GridCell cell)
+constexpr BoxCorners SwatchCorners(GridCell cell)
 {
     const int left = kSwatchSize * cell.column;
     const int top = kSwatchSize * cell.row;
     return {{left, top}, {left + kSwatchSize, top + kSwatchSize}};
 }
 
-constexpr std::optional<BoxCorners> SwatchRect(SwatchNumber number)
+constexpr std::optional<BoxCorners> SwatchCorners(SwatchNumber number)
 {
-    if (const auto cell = SwatchNumberOf(number))
-        return SwatchRect(*cell);
+    if (const auto cell = GridCellOf(number))
+        return SwatchCorners(*cell);
     return std::nullopt;
 }
 
 constexpr const Swatch &SwatchOf(GridCell cell)
 {
-    return SwatchGrid[static_cast<std::size_t>(cell.column)][static_cast<std::size_t>(cell.row)];
-}
-
-constexpr std::optional<RgbColor> SwatchColor(SwatchNumber number)
-{
-    if (const auto cell = SwatchNumberOf(number))
-        return SwatchOf(*cell).color;
-    return std::nullopt;
+    return kSwatchGrid[static_cast<std::size_t>(cell.column)][static_cast<std::size_t>(cell.row)];
 }
 
 // No text for numbers outside 1 to 72, in particular for "nothing selected".
 constexpr std::optional<std::string_view> CopyTextOf(SwatchNumber number)
 {
-    if (const auto cell = SwatchNumberOf(number))
+    if (const auto cell = GridCellOf(number))
         return SwatchOf(*cell).copyText;
     return std::nullopt;
 }

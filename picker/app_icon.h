@@ -1,4 +1,5 @@
-// The application's icon, compiled into the program.
+// The application's icon, compiled into the program: the scalable drawing
+// (data/icons/swatchling.svg) as the build renders it at 32 pixels.
 #pragma once
 
 #include <QIcon>

@@ -22,13 +22,7 @@ DrawingSurface::DrawingSurface(QWidget *parent) : QFrame(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    matchImageToScreen();
-}
-
-void DrawingSurface::FillBox(const BoxCorners &corners, RgbColor color)
-{
-    const BoxFill box{corners, color};
-    FillBoxes(std::span(&box, 1));
+    MatchImageToScreen();
 }
 
 // A box covers its pixels from the near corner up to the far corner's edge
@@ -36,24 +30,24 @@ void DrawingSurface::FillBox(const BoxCorners &corners, RgbColor color)
 void DrawingSurface::FillBoxes(std::span<const BoxFill> boxes)
 {
     for (const auto &[corners, color] : boxes) {
-        fill(corners.topLeft.x, corners.topLeft.y, corners.bottomRight.x, corners.bottomRight.y,
+        Fill(corners.topLeft.x, corners.topLeft.y, corners.bottomRight.x, corners.bottomRight.y,
              color);
         if (drawWidth_ > 1)
-            outline(corners, color);
+            Outline(corners, color);
     }
     update(contentsRect());
 }
 
 void DrawingSurface::OutlineBox(const BoxCorners &corners, RgbColor color)
 {
-    outline(corners, color);
+    Outline(corners, color);
     update(contentsRect());
 }
 
 // Four lines of the current width along the box's edge lines. A line of
 // width w on edge e covers the pixels e - w/2 up to e - w/2 + w: width 1 is
 // the pixel right of or below the edge, width 2 straddles it.
-void DrawingSurface::outline(const BoxCorners &corners, RgbColor color)
+void DrawingSurface::Outline(const BoxCorners &corners, RgbColor color)
 {
     const auto [left, top] = corners.topLeft;
     const auto [right, bottom] = corners.bottomRight;
@@ -62,22 +56,19 @@ void DrawingSurface::outline(const BoxCorners &corners, RgbColor color)
     for (const auto &[fromX, toX, fromY, toY] :
          {std::array{left, right, top, top}, std::array{left, right, bottom, bottom},
           std::array{left, left, top, bottom}, std::array{right, right, top, bottom}}) {
-        fill(std::min(fromX, toX) - before, std::min(fromY, toY) - before,
+        Fill(std::min(fromX, toX) - before, std::min(fromY, toY) - before,
              std::max(fromX, toX) - before + width, std::max(fromY, toY) - before + width, color);
     }
 }
 
 // The pixels from one pair of edge lines up to, not including, the other,
 // cut at the image's border. Both ends of every span round to device pixels
-// the same way, halves away from zero, so that neighbouring boxes tile
-// without gaps at any device pixel ratio.
-void DrawingSurface::fill(int fromX, int fromY, int toX, int toY, RgbColor color)
+// the same way, halves away from zero as the toolkit rounds, so that
+// neighbouring boxes tile without gaps at any device pixel ratio.
+void DrawingSurface::Fill(int fromX, int fromY, int toX, int toY, RgbColor color)
 {
     const qreal ratio = image_.devicePixelRatio();
-    const auto toDevice = [ratio](int edge) {
-        const qreal device = edge * ratio;
-        return device >= 0 ? static_cast<int>(device + 0.5) : -static_cast<int>(0.5 - device);
-    };
+    const auto toDevice = [ratio](int edge) { return qRound(edge * ratio); };
     const int left = std::max(toDevice(std::min(fromX, toX)), 0);
     const int top = std::max(toDevice(std::min(fromY, toY)), 0);
     const int right = std::min(toDevice(std::max(fromX, toX)), image_.width());
@@ -93,7 +84,7 @@ void DrawingSurface::fill(int fromX, int fromY, int toX, int toY, RgbColor color
     }
 }
 
-bool DrawingSurface::matchImageToScreen()
+bool DrawingSurface::MatchImageToScreen()
 {
     const qreal ratio = devicePixelRatioF();
     if (!image_.isNull() && image_.devicePixelRatio() == ratio)
@@ -114,7 +105,7 @@ bool DrawingSurface::event(QEvent *event)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     case QEvent::DevicePixelRatioChange:
 #endif
-        if (matchImageToScreen())
+        if (MatchImageToScreen())
             emit surfaceLost();
         break;
     default:
@@ -133,20 +124,20 @@ void DrawingSurface::paintEvent(QPaintEvent *)
 void DrawingSurface::enterEvent(QEnterEvent *event)
 {
     QFrame::enterEvent(event);
-    emit mouseMoved(surfacePosition(*event) - QPointF(contentsRect().topLeft()));
+    emit mouseMoved(SurfacePosition(*event) - QPointF(contentsRect().topLeft()));
 }
 
 void DrawingSurface::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
-    emit mouseMoved(surfacePosition(*event) - QPointF(contentsRect().topLeft()));
+    emit mouseMoved(SurfacePosition(*event) - QPointF(contentsRect().topLeft()));
 }
 
 // The widget-local position of a pointer event may have been rounded to whole
 // pixels on its way here, while the window-local one keeps the fractions that
 // a scaled screen produces. The window-local one is used wherever it agrees
 // with the local one; an event made up by hand may carry no such position.
-QPointF DrawingSurface::surfacePosition(const QSinglePointEvent &event) const
+QPointF DrawingSurface::SurfacePosition(const QSinglePointEvent &event) const
 {
     const QPointF fromWindow = event.scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
     const QPointF offset = fromWindow - event.position();

@@ -25,19 +25,18 @@ class DrawingSurface : public QFrame {
 public:
     explicit DrawingSurface(QWidget *parent = nullptr);
 
-    // The two box forms: outline and inside in one colour, or the outline
-    // alone, drawn at the current DrawWidth. Corners are in surface pixels.
-    // Each call has the surface repaint itself from the image in due course.
-    void FillBox(const BoxCorners &corners, RgbColor color);
-    void OutlineBox(const BoxCorners &corners, RgbColor color);
-    // The filled form for many boxes, drawn in the order given.
+    // The two box forms, drawn at the current DrawWidth: outline and inside
+    // in one colour, for many boxes in the order given; or the outline
+    // alone. Corners are in surface pixels. Each call has the surface
+    // repaint itself from the image in due course.
     void FillBoxes(std::span<const BoxFill> boxes);
+    void OutlineBox(const BoxCorners &corners, RgbColor color);
 
     int DrawWidth() const { return drawWidth_; }
     void SetDrawWidth(int width) { drawWidth_ = width; }
 
     // The persistent image, at device resolution.
-    const QImage &image() const { return image_; }
+    const QImage &Image() const { return image_; }
 
 signals:
     // Pointer position in surface coordinates (origin inside the border);
@@ -62,10 +61,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QPointF surfacePosition(const QSinglePointEvent &event) const;
-    bool matchImageToScreen();
-    void outline(const BoxCorners &corners, RgbColor color);
-    void fill(int fromX, int fromY, int toX, int toY, RgbColor color);
+    QPointF SurfacePosition(const QSinglePointEvent &event) const;
+    bool MatchImageToScreen();
+    void Outline(const BoxCorners &corners, RgbColor color);
+    void Fill(int fromX, int fromY, int toX, int toY, RgbColor color);
 
     QImage image_;
     int drawWidth_ = 1;

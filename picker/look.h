@@ -45,8 +45,8 @@ inline constexpr RgbColor kHighlightColor{255, 255, 255};
 inline constexpr int kNormalDrawWidth = 1;
 inline constexpr int kHighlightDrawWidth = 2;
 
-inline constexpr RgbColor CopyHoverColor{0, 136, 255};
-inline constexpr RgbColor CopyPressedColor{136, 0, 255};
+inline constexpr RgbColor kCopyHoverColor{0, 136, 255};
+inline constexpr RgbColor kCopyPressedColor{136, 0, 255};
 
 // A button's background: a colour of ours, or the system's button face
 // (no value).

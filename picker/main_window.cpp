@@ -109,7 +109,7 @@ frmMain::Descriptions frmMain::SelectionDescriptions(bool held)
     Descriptions descriptions;
     descriptions[kNoSwatch] = ToQString(kNothingSelected) + mark;
     for (SwatchNumber n = kFirstSwatch; n <= kLastSwatch; ++n) {
-        const Swatch &swatch = SwatchOf(*SwatchNumberOf(n));
+        const Swatch &swatch = SwatchOf(*GridCellOf(n));
         descriptions[static_cast<std::size_t>(n)] = ToQString(kSwatchDescription)
                                                         .arg(ToQString(FamilyName(swatch.family)))
                                                         .arg(swatch.level)
@@ -127,23 +127,23 @@ void frmMain::pic_Click()
 
 void frmMain::cmdCopy_MouseDown()
 {
-    cmdCopy->SetBackColor(CopyPressedColor);
+    cmdCopy->SetBackColor(kCopyPressedColor);
 }
 
 void frmMain::cmdCopy_MouseMove()
 {
-    cmdCopy->SetBackColor(CopyHoverColor);
+    cmdCopy->SetBackColor(kCopyHoverColor);
 }
 
 void frmMain::cmdCopy_MouseUp()
 {
-    cmdCopy->SetBackColor(CopyHoverColor);
+    cmdCopy->SetBackColor(kCopyHoverColor);
     CopySelection();
 }
 
 void frmMain::ResetCopyHover()
 {
-    if (cmdCopy->BackColor() == CopyHoverColor)
+    if (cmdCopy->BackColor() == kCopyHoverColor)
         cmdCopy->SetBackColor(kButtonFace);
 }
 

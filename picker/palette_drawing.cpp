@@ -18,7 +18,7 @@ constexpr auto kPaletteBoxes = [] {
     for (int column = 0; column < kGridColumns; ++column) {
         for (int row = 0; row < kGridRows; ++row) {
             const GridCell cell{column, row};
-            boxes[next++] = {SwatchRect(cell), SwatchOf(cell).color};
+            boxes[next++] = {SwatchCorners(cell), SwatchOf(cell).color};
         }
     }
     return boxes;
@@ -33,7 +33,7 @@ void DrawPalette(DrawingSurface &surface)
 
 void DrawHighlight(DrawingSurface &surface, SwatchNumber number)
 {
-    const auto corners = SwatchRect(number);
+    const auto corners = SwatchCorners(number);
     if (!corners)
         return;
     surface.SetDrawWidth(kHighlightDrawWidth);

@@ -73,5 +73,13 @@ for size in 32 256; do
     pixel=$(convert "$file" -crop "1x1+$at+$at" -format '%[hex:p{0,0}]' info:-)
     [[ "$pixel" == FF0000* ]] || fail "the $size-pixel icon shows #$pixel where its red swatch belongs"
 done
+# The 32-pixel icon is the scalable one as a renderer draws it at that size,
+# pixel for pixel: the build renders the drawing itself.
+rsvg-convert -w 32 -h 32 "$prefix/share/icons/hicolor/scalable/apps/$APP_ID.svg" \
+    -o "$prefix/icon-32.png" || fail "the scalable icon does not render at 32 pixels"
+differing=$(compare -metric AE "$prefix/icon-32.png" \
+    "$prefix/share/icons/hicolor/32x32/apps/$APP_ID.png" null: 2>&1) || true
+[ "$differing" = 0 ] ||
+    fail "the 32-pixel icon differs from the scalable one drawn at 32 pixels in $differing pixels"
 echo "ok: icons ($info)"
 echo "install: all checks passed"

@@ -15,7 +15,7 @@ using namespace swatchling;
 
 namespace {
 
-std::optional<CommandLineReply> Reply(const QStringList &arguments)
+CommandLine Read(const QStringList &arguments)
 {
     std::vector<QByteArray> bytes = {QByteArrayLiteral("swatchling")};
     for (const QString &argument : arguments)
@@ -24,7 +24,12 @@ std::optional<CommandLineReply> Reply(const QStringList &arguments)
     for (const QByteArray &argument : bytes)
         argv.push_back(argument.constData());
     argv.push_back(nullptr);
-    return ReplyToCommandLine(static_cast<int>(bytes.size()), argv.data());
+    return ReadCommandLine(static_cast<int>(bytes.size()), argv.data());
+}
+
+std::optional<CommandLineReply> Reply(const QStringList &arguments)
+{
+    return Read(arguments).reply;
 }
 
 // The lines of a text, each ended by a new line; a last line without one
@@ -55,28 +60,48 @@ private slots:
     void usageErrors();
 };
 
-// Qt's own options are left for the toolkit, in every form it reads them.
+// Qt's own options are left for the toolkit, in every form it reads them;
+// the platform and the display they name are passed on to the start.
 void CommandLineTest::opensTheWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("nothing") << QStringList{};
-    QTest::newRow("-platform") << QStringList{"-platform", "offscreen"};
-    QTest::newRow("--platform") << QStringList{"--platform", "xcb"};
-    QTest::newRow("several") << QStringList{"-style", "fusion", "-reverse", "-display", ":5"};
-    QTest::newRow("-style=") << QStringList{"-style=fusion"};
-    QTest::newRow("not in the help") << QStringList{
-        "-qwindowtitle", "x", "-geometry", "+1+1", "-widgetcount", "-qmljsdebugger=port:1"};
-    QTest::newRow("a value like an option") << QStringList{"-qwindowtitle", "--help"};
-    QTest::newRow("a value like a joined option") << QStringList{"-qwindowtitle", "--display=:1"};
-    QTest::newRow("-stylesheet=") << QStringList{"--stylesheet=a.qss"};
-    QTest::newRow("end of options") << QStringList{"-platform", "offscreen", "--"};
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("display");
+    const QByteArray none;
+    QTest::newRow("nothing") << QStringList{} << none << none;
+    QTest::newRow("-platform") << QStringList{"-platform", "offscreen"} << QByteArray("offscreen")
+                               << none;
+    QTest::newRow("--platform") << QStringList{"--platform", "xcb"} << QByteArray("xcb") << none;
+    QTest::newRow("several") << QStringList{"-style", "fusion", "-reverse", "-display", ":5"}
+                             << none << QByteArray(":5");
+    QTest::newRow("the last of each") << QStringList{"-display",  ":5", "-platform", "xcb",
+                                                     "--display", ":6", "-platform", "wayland"}
+                                      << QByteArray("wayland") << QByteArray(":6");
+    QTest::newRow("-style=") << QStringList{"-style=fusion"} << none << none;
+    QTest::newRow("not in the help")
+        << QStringList{"-qwindowtitle",        "x", "-geometry", "+1+1", "-widgetcount",
+                       "-qmljsdebugger=port:1"}
+        << none << none;
+    QTest::newRow("a value like an option")
+        << QStringList{"-qwindowtitle", "--help"} << none << none;
+    QTest::newRow("a value like a joined option")
+        << QStringList{"-qwindowtitle", "--display=:1"} << none << none;
+    QTest::newRow("a value like -platform")
+        << QStringList{"-qwindowtitle", "-platform", "-display", ":5"} << none << QByteArray(":5");
+    QTest::newRow("-stylesheet=") << QStringList{"--stylesheet=a.qss"} << none << none;
+    QTest::newRow("end of options")
+        << QStringList{"-platform", "offscreen", "--"} << QByteArray("offscreen") << none;
 }
 
 void CommandLineTest::opensTheWindow()
 {
     QFETCH(QStringList, arguments);
-    const auto reply = Reply(arguments);
-    QVERIFY2(!reply, reply ? reply->text.c_str() : "");
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, display);
+    const CommandLine read = Read(arguments);
+    QVERIFY2(!read.reply, read.reply ? read.reply->text.c_str() : "");
+    QCOMPARE(read.toolkit.platform, platform);
+    QCOMPARE(read.toolkit.display, display);
 }
 
 void CommandLineTest::help_data()

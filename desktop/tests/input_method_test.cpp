@@ -1,8 +1,7 @@
 #include "input_method.h"
+#include "platform_facts.h"
 
 #include <QtTest>
-
-#include <vector>
 
 using namespace swatchling;
 
@@ -32,15 +31,15 @@ void InputMethodTest::inputMethodOffPutsBackTheUsersSetting_data()
     QTest::addColumn<QByteArray>("module");
     QTest::addColumn<bool>("listSet");
     QTest::addColumn<QByteArray>("list");
-    // The platform as QT_QPA_PLATFORM names it (empty: unset), and the
-    // command line.
+    // The platform as QT_QPA_PLATFORM names it (empty: unset), and as the
+    // command line's -platform does (empty: not given).
     QTest::addColumn<QByteArray>("platform");
-    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("named");
     // Qt's X11 platform is told "none"; its Wayland platform nothing.
     QTest::addColumn<bool>("wayland");
     QTest::addColumn<bool>("restoreByHand");
 
-    const QByteArrayList none;
+    const QByteArray none;
     QTest::newRow("neither set") << false << QByteArray() << false << QByteArray() << QByteArray()
                                  << none << false << true;
     QTest::newRow("an ibus desktop") << true << QByteArray("ibus") << false << QByteArray()
@@ -54,10 +53,10 @@ void InputMethodTest::inputMethodOffPutsBackTheUsersSetting_data()
                                        << QByteArray("wayland;xcb") << none << true << true;
     QTest::newRow("Wayland asked for on the command line")
         << false << QByteArray() << true << QByteArray("ibus") << QByteArray("xcb")
-        << QByteArrayList{"-platform", "wayland"} << true << true;
+        << QByteArray("wayland") << true << true;
     QTest::newRow("X11 asked for on the command line")
         << true << QByteArray("ibus") << false << QByteArray() << QByteArray("wayland")
-        << QByteArrayList{"--platform", "xcb"} << false << false;
+        << QByteArray("xcb") << false << false;
 }
 
 void InputMethodTest::inputMethodOffPutsBackTheUsersSetting()
@@ -67,7 +66,7 @@ void InputMethodTest::inputMethodOffPutsBackTheUsersSetting()
     QFETCH(bool, listSet);
     QFETCH(QByteArray, list);
     QFETCH(QByteArray, platform);
-    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, named);
     QFETCH(bool, wayland);
     QFETCH(bool, restoreByHand);
     const bool set[] = {moduleSet, listSet};
@@ -75,12 +74,6 @@ void InputMethodTest::inputMethodOffPutsBackTheUsersSetting()
     for (std::size_t i = 0; i < InputMethodOff::kVariables.size(); ++i)
         SetVariable(InputMethodOff::kVariables[i], set[i], values[i]);
     SetVariable("QT_QPA_PLATFORM", !platform.isEmpty(), platform);
-    arguments.prepend("swatchling");
-    std::vector<char *> argv;
-    for (QByteArray &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
     const auto expectUsersSetting = [&] {
         for (std::size_t i = 0; i < InputMethodOff::kVariables.size(); ++i) {
             const char *const name = InputMethodOff::kVariables[i];
@@ -90,7 +83,7 @@ void InputMethodTest::inputMethodOffPutsBackTheUsersSetting()
         }
     };
     {
-        InputMethodOff off(static_cast<int>(arguments.size()), argv.data());
+        InputMethodOff off(PlatformFacts({named, {}}));
         // What the toolkit reads while it starts.
         for (const char *const name : InputMethodOff::kVariables) {
             QCOMPARE(qEnvironmentVariableIsSet(name), !wayland);

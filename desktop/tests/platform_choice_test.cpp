@@ -16,6 +16,7 @@ using namespace swatchling;
 using namespace swatchling::testing;
 
 Q_DECLARE_METATYPE(Behaviour)
+Q_DECLARE_METATYPE(ToolkitArguments)
 
 class PlatformChoiceTest : public QObject {
     Q_OBJECT
@@ -29,14 +30,14 @@ private slots:
 void PlatformChoiceTest::choosesThePlatform_data()
 {
     QTest::addColumn<Behaviour>("behaviour");
-    QTest::addColumn<bool>("frames");        // the compositor offers to draw frames
-    QTest::addColumn<QByteArray>("display"); // DISPLAY; empty for unset
-    QTest::addColumn<QByteArrayList>("arguments");
-    QTest::addColumn<QByteArray>("platform"); // QT_QPA_PLATFORM before; empty for unset
+    QTest::addColumn<bool>("frames");                // the compositor offers to draw frames
+    QTest::addColumn<QByteArray>("display");         // DISPLAY; empty for unset
+    QTest::addColumn<ToolkitArguments>("arguments"); // -platform, -display
+    QTest::addColumn<QByteArray>("platform");        // QT_QPA_PLATFORM before; empty for unset
     QTest::addColumn<QByteArray>("sessionType");
     QTest::addColumn<QByteArray>("expected"); // QT_QPA_PLATFORM after; empty for unset
 
-    const QByteArrayList none;
+    const ToolkitArguments none;
     const QByteArray wayland("wayland");
     QTest::newRow("frames drawn: Wayland first")
         << Behaviour::Answer << true << QByteArray(":5") << none << QByteArray() << wayland
@@ -45,8 +46,8 @@ void PlatformChoiceTest::choosesThePlatform_data()
         << Behaviour::Answer << false << QByteArray(":5") << none << QByteArray() << wayland
         << QByteArray("xcb;wayland");
     QTest::newRow("no frames, the X server named by -display")
-        << Behaviour::Answer << false << QByteArray() << QByteArrayList{"-display", ":5"}
-        << QByteArray() << wayland << QByteArray("xcb;wayland");
+        << Behaviour::Answer << false << QByteArray() << ToolkitArguments{{}, ":5"} << QByteArray()
+        << wayland << QByteArray("xcb;wayland");
     QTest::newRow("no frames, no X server: Wayland first")
         << Behaviour::Answer << false << QByteArray() << none << QByteArray() << wayland
         << QByteArray("wayland;xcb");
@@ -65,8 +66,8 @@ void PlatformChoiceTest::choosesThePlatform_data()
         << Behaviour::Silent << false << QByteArray(":5") << none << QByteArray("xcb") << wayland
         << QByteArray("xcb");
     QTest::newRow("-platform is left alone")
-        << Behaviour::Silent << false << QByteArray(":5")
-        << QByteArrayList{"-platform", "offscreen"} << QByteArray() << wayland << QByteArray();
+        << Behaviour::Silent << false << QByteArray(":5") << ToolkitArguments{"offscreen", {}}
+        << QByteArray() << wayland << QByteArray();
     QTest::newRow("Wayland asked for, and it answers")
         << Behaviour::Answer << false << QByteArray(":5") << none << QByteArray("wayland")
         << wayland << QByteArray("wayland");
@@ -77,7 +78,7 @@ void PlatformChoiceTest::choosesThePlatform()
     QFETCH(Behaviour, behaviour);
     QFETCH(bool, frames);
     QFETCH(QByteArray, display);
-    QFETCH(QByteArrayList, arguments);
+    QFETCH(ToolkitArguments, arguments);
     QFETCH(QByteArray, platform);
     QFETCH(QByteArray, sessionType);
     QFETCH(QByteArray, expected);
@@ -99,17 +100,14 @@ void PlatformChoiceTest::choosesThePlatform()
     set("DISPLAY", display);
     set("QT_QPA_PLATFORM", platform);
     set("XDG_SESSION_TYPE", sessionType);
-    arguments.prepend("swatchling");
-    std::vector<char *> argv;
-    for (QByteArray &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    PreferNativePlatform(static_cast<int>(arguments.size()), argv.data());
+    PlatformFacts facts(arguments);
+    PreferNativePlatform(facts);
     compositor.Stop();
     server.join();
     QCOMPARE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), !expected.isEmpty());
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), expected);
+    // What Qt tries, as the rest of the start is told.
+    QCOMPARE(facts.platforms, arguments.platform.isEmpty() ? expected : arguments.platform);
 }
 
 void PlatformChoiceTest::leavesAHandedOverSocketToQt()
@@ -121,10 +119,10 @@ void PlatformChoiceTest::leavesAHandedOverSocketToQt()
     qputenv("DISPLAY", ":5");
     qputenv("XDG_SESSION_TYPE", "wayland");
     qunsetenv("QT_QPA_PLATFORM");
-    char name[] = "swatchling";
-    char *argv[] = {name, nullptr};
-    PreferNativePlatform(1, argv);
+    PlatformFacts facts({});
+    PreferNativePlatform(facts);
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland;xcb"));
+    QCOMPARE(facts.platforms, QByteArray("wayland;xcb"));
     QCOMPARE(qgetenv("WAYLAND_SOCKET"), socket);
     char byte;
     QVERIFY(::recv(pair[1], &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN);

@@ -21,17 +21,17 @@ TEST(SwatchGrid, EverySwatchMatchesItsLevelFormulas)
         const GridCell cell{expected.column, expected.row};
 
         EXPECT_EQ(SwatchNumberOf(cell), n);
-        EXPECT_EQ(SwatchNumberOf(n), cell);
+        EXPECT_EQ(GridCellOf(n), cell);
 
         const BoxCorners corners{{16 * expected.column, 16 * expected.row},
                                  {16 * expected.column + 16, 16 * expected.row + 16}};
-        EXPECT_EQ(SwatchRect(cell), corners);
-        EXPECT_EQ(SwatchRect(n), corners);
+        EXPECT_EQ(SwatchCorners(cell), corners);
+        EXPECT_EQ(SwatchCorners(n), corners);
 
         const Swatch &swatch = SwatchOf(cell);
         EXPECT_EQ(swatch.family, expected.family);
         EXPECT_EQ(swatch.level, expected.level);
-        EXPECT_EQ(SwatchColor(n), expected.color);
+        EXPECT_EQ(swatch.color, expected.color);
         EXPECT_EQ(CopyTextOf(n), expected.text);
     }
 }
@@ -76,7 +76,7 @@ TEST(SwatchGrid, KnownSwatches)
     // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE("swatch " + std::to_string(c.number));
-        EXPECT_EQ(SwatchColor(c.number), c.color);
+        EXPECT_EQ(SwatchOf(GridCellOf(c.number).value()).color, c.color);
         EXPECT_EQ(CopyTextOf(c.number), c.text);
     }
     for (const int black : {9, 18, 27, 36, 45, 54, 63})
@@ -94,8 +94,7 @@ TEST(SwatchGrid, NumbersOutsideTheGridHaveNothing)
     for (const SwatchNumber n : outside) {
         SCOPED_TRACE("number " + std::to_string(n));
         EXPECT_EQ(CopyTextOf(n), std::nullopt);
-        EXPECT_EQ(SwatchColor(n), std::nullopt);
-        EXPECT_EQ(SwatchRect(n), std::nullopt);
-        EXPECT_EQ(SwatchNumberOf(n), std::nullopt);
+        EXPECT_EQ(SwatchCorners(n), std::nullopt);
+        EXPECT_EQ(GridCellOf(n), std::nullopt);
     }
 }

@@ -45,7 +45,7 @@ struct Picker {
 
     QString surface(std::optional<SwatchNumber> highlight) const
     {
-        return CompareSurface(pic->image(), highlight);
+        return CompareSurface(pic->Image(), highlight);
     }
 };
 
@@ -123,7 +123,7 @@ void MainWindowTest::opensAsAFixedWindowWithNothingSelected()
 void MainWindowTest::drawsPaletteAndFrameIntoTheImage()
 {
     DrawingSurface surface;
-    const QImage &image = surface.image();
+    const QImage &image = surface.Image();
     // Device resolution, so that a scaled screen shows sharp swatches.
     const qreal ratio = surface.devicePixelRatioF();
     QCOMPARE(image.devicePixelRatio(), ratio);
@@ -165,10 +165,10 @@ void MainWindowTest::manyBoxesAtOnceDrawLikeOneAfterAnother()
         oneByOne.SetDrawWidth(width);
         together.FillBoxes(boxes);
         for (const BoxFill &box : boxes)
-            oneByOne.FillBox(box.corners, box.color);
-        QCOMPARE(together.image(), oneByOne.image());
+            oneByOne.FillBoxes(std::span(&box, 1));
+        QCOMPARE(together.Image(), oneByOne.Image());
         // The last box, given corners in the other order, is drawn all the same.
-        QCOMPARE(SurfaceColorAt(together.image(), 45, 45), (RgbColor{0, 0, 0}));
+        QCOMPARE(SurfaceColorAt(together.Image(), 45, 45), (RgbColor{0, 0, 0}));
     }
 }
 
@@ -257,7 +257,7 @@ void MainWindowTest::arrivingOverAControlCountsAsAMove()
     QCOMPARE(picker.surface(39), QString());
 
     pointer.jumpInToCopy();
-    QCOMPARE(picker.cmdCopy->BackColor(), CopyHoverColor);
+    QCOMPARE(picker.cmdCopy->BackColor(), kCopyHoverColor);
     pointer.click();
     QCOMPARE(ClipboardText(), QStringLiteral("rgb<0,0.75,0.75>"));
 
@@ -459,7 +459,7 @@ void MainWindowTest::ownDrawingNeverRepaintsTheWindow()
     // The surface and the button repaint themselves, the button changes its
     // look back and forth: the frame must survive all of it.
     picker.pic->repaint();
-    picker.cmdCopy->SetBackColor(CopyHoverColor);
+    picker.cmdCopy->SetBackColor(kCopyHoverColor);
     picker.cmdCopy->repaint();
     picker.cmdCopy->SetBackColor(kButtonFace);
     picker.window->update();
@@ -475,13 +475,13 @@ void MainWindowTest::copyButtonLooksFollowThePointer()
     ColorButton &copy = *picker.cmdCopy;
 
     pointer.moveToCopy();
-    QCOMPARE(copy.BackColor(), CopyHoverColor);
+    QCOMPARE(copy.BackColor(), kCopyHoverColor);
     pointer.press(Qt::LeftButton);
-    QCOMPARE(copy.BackColor(), CopyPressedColor);
+    QCOMPARE(copy.BackColor(), kCopyPressedColor);
     pointer.moveTo(QPointF(60, 160));
-    QCOMPARE(copy.BackColor(), CopyHoverColor);
+    QCOMPARE(copy.BackColor(), kCopyHoverColor);
     pointer.release(Qt::LeftButton);
-    QCOMPARE(copy.BackColor(), CopyHoverColor);
+    QCOMPARE(copy.BackColor(), kCopyHoverColor);
 
     // Only a move over the palette resets the hover look, tracking or not.
     pointer.moveToSurface(QPointF(200, 300)); // held by nobody: not over the palette
@@ -489,7 +489,7 @@ void MainWindowTest::copyButtonLooksFollowThePointer()
     QCOMPARE(copy.BackColor(), kButtonFace);
     pointer.click();
     pointer.moveToCopy();
-    QCOMPARE(copy.BackColor(), CopyHoverColor);
+    QCOMPARE(copy.BackColor(), kCopyHoverColor);
     pointer.moveToSurface(QPointF(10, 10));
     QCOMPARE(copy.BackColor(), kButtonFace);
 
@@ -497,11 +497,11 @@ void MainWindowTest::copyButtonLooksFollowThePointer()
     // over the palette after a press elsewhere leaves Pressed alone.
     pointer.moveToCopy();
     pointer.press(Qt::RightButton);
-    QCOMPARE(copy.BackColor(), CopyPressedColor);
+    QCOMPARE(copy.BackColor(), kCopyPressedColor);
     pointer.release(Qt::RightButton);
-    copy.SetBackColor(CopyPressedColor);
+    copy.SetBackColor(kCopyPressedColor);
     pointer.moveToSurface(QPointF(30, 30));
-    QCOMPARE(copy.BackColor(), CopyPressedColor);
+    QCOMPARE(copy.BackColor(), kCopyPressedColor);
 }
 
 void MainWindowTest::copyButtonColourShowsInEveryStyle()
@@ -511,7 +511,7 @@ void MainWindowTest::copyButtonColourShowsInEveryStyle()
         ColorButton button(QStringLiteral("Copy"));
         button.setStyle(style.get());
         button.resize(133, 25);
-        for (const RgbColor color : {CopyHoverColor, CopyPressedColor}) {
+        for (const RgbColor color : {kCopyHoverColor, kCopyPressedColor}) {
             button.SetBackColor(color);
             const QImage look = button.grab().toImage();
             // Away from the caption in the middle and from the frame.
@@ -567,10 +567,10 @@ void MainWindowTest::copiesWhenReleasedOutsideTheWindow()
     picker.pointer->moveToCopy();
     picker.pointer->press();
     picker.pointer->moveTo(QPointF(400, 600));
-    QCOMPARE(picker.cmdCopy->BackColor(), CopyHoverColor);
+    QCOMPARE(picker.cmdCopy->BackColor(), kCopyHoverColor);
     picker.pointer->release();
     QCOMPARE(ClipboardText(), QStringLiteral("rgb<0.125,0.0625,0>"));
-    QCOMPARE(picker.cmdCopy->BackColor(), CopyHoverColor);
+    QCOMPARE(picker.cmdCopy->BackColor(), kCopyHoverColor);
 }
 
 void MainWindowTest::copyBeforeSelectingLeavesTheClipboard()
@@ -580,9 +580,9 @@ void MainWindowTest::copyBeforeSelectingLeavesTheClipboard()
     // Reach the button around the palette, never crossing it.
     picker.pointer->moveToCopy();
     picker.pointer->press();
-    QCOMPARE(picker.cmdCopy->BackColor(), CopyPressedColor);
+    QCOMPARE(picker.cmdCopy->BackColor(), kCopyPressedColor);
     picker.pointer->release();
-    QCOMPARE(picker.cmdCopy->BackColor(), CopyHoverColor);
+    QCOMPARE(picker.cmdCopy->BackColor(), kCopyHoverColor);
     QCOMPARE(picker.window->SelectedSwatch(), kNoSwatch);
     QCOMPARE(ClipboardText(), QString::fromLatin1(kUntouched));
 }

@@ -148,7 +148,7 @@ inline RgbColor ExpectedPixel(int x, int y, std::optional<SwatchNumber> highligh
     x = std::clamp(x, 0, kGridWidth - 1);
     y = std::clamp(y, 0, kGridHeight - 1);
     if (highlight) {
-        const BoxCorners box = *SwatchRect(*highlight);
+        const BoxCorners box = *SwatchCorners(*highlight);
         const auto onLine = [](int pixel, int line) { return pixel == line - 1 || pixel == line; };
         const auto within = [](int pixel, int from, int to) {
             return pixel >= from - 1 && pixel <= to;

@@ -2,8 +2,6 @@
 // against a stand-in compositor on a socket of the test's own: real ones
 // that answer whole, in pieces cut anywhere or slowly, and broken or hostile
 // ones.
-#include "compositor_data_control.h"
-#include "compositor_frames.h"
 #include "compositor_interfaces.h"
 #include "stand_in_compositor.h"
 
@@ -63,7 +61,7 @@ private:
 
 } // namespace
 
-class CompositorFramesTest : public QObject {
+class CompositorInterfacesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -77,13 +75,13 @@ private slots:
     void leavesAHandedOverSocketAlone();
 };
 
-void CompositorFramesTest::init()
+void CompositorInterfacesTest::init()
 {
     qunsetenv("WAYLAND_SOCKET");
     qunsetenv("WAYLAND_DEBUG");
 }
 
-void CompositorFramesTest::asksTheCompositor_data()
+void CompositorInterfacesTest::asksTheCompositor_data()
 {
     QTest::addColumn<Behaviour>("behaviour");
     QTest::addColumn<QStringList>("interfaces");
@@ -129,7 +127,7 @@ void CompositorFramesTest::asksTheCompositor_data()
         << Behaviour::Endless << kPlain << whole << -1 << QStringLiteral("announced more than");
 }
 
-void CompositorFramesTest::asksTheCompositor()
+void CompositorInterfacesTest::asksTheCompositor()
 {
     QFETCH(Behaviour, behaviour);
     QFETCH(QStringList, interfaces);
@@ -142,12 +140,12 @@ void CompositorFramesTest::asksTheCompositor()
     StandInCompositor compositor(path, behaviour, Names(interfaces), delivery);
     std::thread server([&compositor] { compositor.Serve(); });
     CapturedStderr captured;
-    const CompositorAnswer answer = AskCompositorAboutFrames();
+    const CompositorInterfaces answer = ListCompositorInterfaces();
     const QByteArray logged = captured.Release();
     compositor.Stop();
     server.join();
 
-    QCOMPARE(answer.drawsFrames.has_value() ? int(*answer.drawsFrames) : -1, expected);
+    QCOMPARE(answer.DrawsFrames().has_value() ? int(*answer.DrawsFrames()) : -1, expected);
     if (expected < 0) {
         QVERIFY(!answer.failure.empty());
         QVERIFY2(QString::fromStdString(answer.failure).contains(failure), answer.failure.c_str());
@@ -167,7 +165,7 @@ void CompositorFramesTest::asksTheCompositor()
     }
 }
 
-void CompositorFramesTest::asksAboutDataControl_data()
+void CompositorInterfacesTest::asksAboutDataControl_data()
 {
     QTest::addColumn<Behaviour>("behaviour");
     QTest::addColumn<QStringList>("interfaces");
@@ -198,7 +196,7 @@ void CompositorFramesTest::asksAboutDataControl_data()
 
 // The question the end asks, to know whether the clipboard needs a keeper:
 // the same list, the same deadline, and as quiet.
-void CompositorFramesTest::asksAboutDataControl()
+void CompositorInterfacesTest::asksAboutDataControl()
 {
     QFETCH(Behaviour, behaviour);
     QFETCH(QStringList, interfaces);
@@ -210,7 +208,7 @@ void CompositorFramesTest::asksAboutDataControl()
     StandInCompositor compositor(path, behaviour, Names(interfaces), delivery);
     std::thread server([&compositor] { compositor.Serve(); });
     CapturedStderr captured;
-    const std::optional<bool> offered = CompositorOffersDataControl();
+    const std::optional<bool> offered = ListCompositorInterfaces().OffersDataControl();
     const QByteArray logged = captured.Release();
     compositor.Stop();
     server.join();
@@ -220,7 +218,7 @@ void CompositorFramesTest::asksAboutDataControl()
     QCOMPARE(compositor.seen().connections, 1);
 }
 
-void CompositorFramesTest::noCompositorToAsk_data()
+void CompositorInterfacesTest::noCompositorToAsk_data()
 {
     QTest::addColumn<QByteArray>("display"); // WAYLAND_DISPLAY; "-" for unset
     QTest::addColumn<bool>("runtimeDir");    // XDG_RUNTIME_DIR set to an empty folder
@@ -241,7 +239,7 @@ void CompositorFramesTest::noCompositorToAsk_data()
         << QStringLiteral("'/nonexistent/wayland-9'");
 }
 
-void CompositorFramesTest::noCompositorToAsk()
+void CompositorInterfacesTest::noCompositorToAsk()
 {
     QFETCH(QByteArray, display);
     QFETCH(bool, runtimeDir);
@@ -258,26 +256,26 @@ void CompositorFramesTest::noCompositorToAsk()
     else
         qunsetenv("XDG_RUNTIME_DIR");
     CapturedStderr captured;
-    const CompositorAnswer answer = AskCompositorAboutFrames();
+    const CompositorInterfaces answer = ListCompositorInterfaces();
     const QByteArray logged = captured.Release();
     const QString described = QString::fromStdString(WaylandDisplayName());
     qputenv("XDG_RUNTIME_DIR", savedRuntimeDir);
 
-    QCOMPARE(answer.drawsFrames, std::nullopt);
+    QCOMPARE(answer.DrawsFrames(), std::nullopt);
     QVERIFY2(QString::fromStdString(answer.failure).contains(failure), answer.failure.c_str());
     QVERIFY2(logged.isEmpty(), logged.constData());
     QCOMPARE(described, name.contains(QLatin1String("%1")) ? name.arg(empty.path()) : name);
 }
 
-void CompositorFramesTest::leavesAHandedOverSocketAlone()
+void CompositorInterfacesTest::leavesAHandedOverSocketAlone()
 {
     // A compositor that hands a connection over in WAYLAND_SOCKET: asking
     // would use it up, and Qt would find the variable gone.
     int pair[2];
     QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     qputenv("WAYLAND_SOCKET", QByteArray::number(pair[0]));
-    const CompositorAnswer answer = AskCompositorAboutFrames();
-    QCOMPARE(answer.drawsFrames, std::nullopt);
+    const CompositorInterfaces answer = ListCompositorInterfaces();
+    QCOMPARE(answer.DrawsFrames(), std::nullopt);
     QCOMPARE(qgetenv("WAYLAND_SOCKET"), QByteArray::number(pair[0]));
     QVERIFY(::fcntl(pair[0], F_GETFD) != -1);
     // Nothing was written on it.
@@ -287,5 +285,5 @@ void CompositorFramesTest::leavesAHandedOverSocketAlone()
     ::close(pair[1]);
 }
 
-QTEST_GUILESS_MAIN(CompositorFramesTest)
-#include "compositor_frames_test.moc"
+QTEST_GUILESS_MAIN(CompositorInterfacesTest)
+#include "compositor_interfaces_test.moc"

@@ -1,6 +1,7 @@
-// The copied text handed on at the end: on X11 to the program's own keeper
-// (swatchling-clipboard-keeper, installed beside it), on the X display the
-// window was on; on Wayland to wl-copy of Debian's wl-clipboard. Each reads
+// The copied text handed on at the end, to a program started for it: on X11
+// to the program's own keeper (swatchling-clipboard-keeper, installed beside
+// it, clipboard_helper_x11.cpp), on the X display the window was on; on
+// Wayland to wl-copy of Debian's wl-clipboard. Each reads
 // the text on its standard input, takes the clipboard and serves it until
 // another client takes it or the display goes away, then ends; a second
 // Swatchling's keeper takes the clipboard from the first, which ends.
@@ -13,15 +14,14 @@
 // themselves, and wl-copy would need a window of its own there.
 #include "clipboard_after_exit.h"
 
-#include "compositor_data_control.h"
+#include "clipboard_helper.h"
+#include "compositor_interfaces.h"
+#include "platform_facts.h"
 
 #include <QByteArray>
 #include <QClipboard>
-#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QList>
-#include <QScreen>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -29,7 +29,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
@@ -54,103 +53,24 @@ namespace {
 constexpr int kTakeOverWaitMs = 500;
 constexpr int kHelperLookMs = 2;
 
-struct Helper {
-    QByteArray name;
-    std::array<const char *, 6> argv; // ends with a null
-};
-
-// The X display the toolkit opened, for the keeper to serve.
-QByteArray xDisplayOpened;
+// The facts the start found: the X display the toolkit opened, for the
+// keeper to serve, and the compositor's interfaces where it read them.
+std::optional<PlatformFacts> platform;
 
 // Both stay in the foreground, so that a helper that cannot start is seen to
 // end; the session of its own keeps it from the terminal's signals.
-const Helper kWlCopy{"wl-copy", {"wl-copy", "--foreground", "--type", "text/plain", nullptr}};
-
-// The keeper as installed relative to the program, serving the display the
-// window was on whatever DISPLAY says.
-Helper X11Keeper()
-{
-    static const QByteArray path = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                                   QLatin1String("/" SWATCHLING_KEEPER))
-                                       .toLocal8Bit();
-    return {path, {path.constData(), xDisplayOpened.constData(), nullptr}};
-}
-
-bool OnWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-
-xcb_connection_t *X11Connection()
-{
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Whether an X11 clipboard manager runs: CLIPBOARD_MANAGER has an owner.
-bool X11ManagerRuns(xcb_connection_t *connection)
-{
-    constexpr std::string_view kName = "CLIPBOARD_MANAGER";
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kName.size()), kName.data()),
-        nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, FreeReply> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
-                                      nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
-// Whether the X server is a Wayland compositor's: Xwayland names its
-// outputs XWAYLAND0 and on, and from release 23.1 announces an extension of
-// that name too. None where the server does not answer.
-std::optional<bool> X11ServerIsXwayland(xcb_connection_t *connection)
-{
-    constexpr std::string_view kName = "XWAYLAND";
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen *screen) {
-            return screen->name().startsWith(QLatin1String(kName.data(), kName.size()));
-        }))
-        return true;
-    const std::unique_ptr<xcb_query_extension_reply_t, FreeReply> extension(
-        xcb_query_extension_reply(
-            connection,
-            xcb_query_extension(connection, static_cast<std::uint16_t>(kName.size()), kName.data()),
-            nullptr));
-    if (!extension)
-        return std::nullopt;
-    return extension->present != 0;
-}
+const ClipboardHelper kWlCopy{"wl-copy",
+                              {"wl-copy", "--foreground", "--type", "text/plain", nullptr}};
 
 // The tool that must keep the text, or none where something else keeps it.
-std::optional<Helper> HelperNeeded()
+std::optional<ClipboardHelper> HelperNeeded()
 {
-    if (OnWayland()) {
-        if (CompositorOffersDataControl().value_or(false))
+    if (RunsOnWayland()) {
+        if (platform->Compositor().OffersDataControl().value_or(false))
             return kWlCopy;
         return std::nullopt;
     }
-    xcb_connection_t *const connection = X11Connection();
-    if (!connection)
-        return std::nullopt;
-    if (X11ManagerRuns(connection))
-        return std::nullopt;
-    // On a Wayland compositor's X server: the compositor keeps what the X
-    // clipboard held where it would keep a Wayland client's copy. The
-    // window's own X server decides, not the environment; where either
-    // cannot be asked, the keeper runs, since a second copy costs less than
-    // none.
-    if (X11ServerIsXwayland(connection) == std::optional(true) &&
-        qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        CompositorOffersDataControl() == std::optional(false))
-        return std::nullopt;
-    return X11Keeper();
+    return X11ClipboardHelperNeeded(*platform);
 }
 
 class Fd {
@@ -159,7 +79,7 @@ public:
     ~Fd() { Close(); }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
-    int get() const { return fd_; }
+    int Get() const { return fd_; }
     void Close()
     {
         if (fd_ >= 0)
@@ -179,7 +99,7 @@ struct Started {
     int error = 0;
 };
 
-Started Start(const Helper &helper, const QByteArray &text)
+Started Start(const ClipboardHelper &helper, const QByteArray &text)
 {
     std::array<int, 2> ends{};
     if (::pipe2(ends.data(), O_CLOEXEC) != 0)
@@ -187,14 +107,14 @@ Started Start(const Helper &helper, const QByteArray &text)
     Fd readEnd(ends[0]);
     Fd writeEnd(ends[1]);
     // A colour text is far smaller than a pipe holds: no write waits.
-    if (::write(writeEnd.get(), text.constData(), static_cast<std::size_t>(text.size())) !=
+    if (::write(writeEnd.Get(), text.constData(), static_cast<std::size_t>(text.size())) !=
         text.size())
         return {-1, errno};
     writeEnd.Close();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, readEnd.Get(), STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
@@ -224,7 +144,7 @@ Started Start(const Helper &helper, const QByteArray &text)
 
 // Waits, a moment at most, until the helper holds the clipboard; says so on
 // standard error when it ended instead.
-void AwaitTakeOver(const Helper &helper, pid_t pid, QClipboard &clipboard)
+void AwaitTakeOver(const ClipboardHelper &helper, pid_t pid, QClipboard &clipboard)
 {
     QEventLoop loop;
     QObject::connect(&clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
@@ -254,7 +174,7 @@ void HandOn()
     const QByteArray text = clipboard->text(QClipboard::Clipboard).toUtf8();
     if (text.isEmpty())
         return;
-    const std::optional<Helper> helper = HelperNeeded();
+    const std::optional<ClipboardHelper> helper = HelperNeeded();
     if (!helper)
         return;
     const Started started = Start(*helper, text);
@@ -268,9 +188,9 @@ void HandOn()
 
 } // namespace
 
-void KeepClipboardAfterExit(const QByteArray &xDisplay)
+void KeepClipboardAfterExit(const PlatformFacts &facts)
 {
-    xDisplayOpened = xDisplay;
+    platform = facts;
     QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, qGuiApp, HandOn);
 }
 

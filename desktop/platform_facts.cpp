@@ -1,0 +1,32 @@
+#include "platform_facts.h"
+
+#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
+
+namespace swatchling {
+
+bool IsWaylandPlatform(const QByteArray &platform)
+{
+    return platform.startsWith("wayland");
+}
+
+bool RunsOnWayland()
+{
+    return IsWaylandPlatform(QGuiApplication::platformName().toLatin1());
+}
+
+PlatformFacts::PlatformFacts(const ToolkitArguments &arguments)
+    : platforms(arguments.platform.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : arguments.platform),
+      xDisplay(arguments.display.isEmpty() ? qgetenv("DISPLAY") : arguments.display)
+{
+}
+
+const CompositorInterfaces &PlatformFacts::Compositor()
+{
+    if (!compositor_)
+        compositor_ = ListCompositorInterfaces();
+    return *compositor_;
+}
+
+} // namespace swatchling
