@@ -14,7 +14,7 @@
 SWATCHLING=${1:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
 PROBE=${2:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
 desktop=${3:?usage: clipboard_after_close_test.sh swatchling x11_probe desktop}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # desktop | window system | what keeps the text once the program has ended
 desktops="

@@ -10,7 +10,7 @@
 # clipboard.
 SWATCHLING=${1:?usage: compositor_test.sh path/to/swatchling native|xwayland}
 mode=${2:?usage: compositor_test.sh path/to/swatchling native|xwayland}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb 1100x850x24
 export HOME="$work_dir/home"

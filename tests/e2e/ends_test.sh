@@ -8,7 +8,7 @@ usage="usage: ends_test.sh swatchling x11_probe hung_close_display.so"
 SWATCHLING=${1:?$usage}
 PROBE=${2:?$usage}
 HUNG_CLOSE_DISPLAY=${3:?$usage}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # manager | the end | exit status | the copied text afterwards
 cases="

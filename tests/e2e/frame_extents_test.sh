@@ -6,7 +6,7 @@
 # tells every window the extents it was given plays the manager.
 SWATCHLING=${1:?usage: frame_extents_test.sh swatchling stand_in_wm}
 STAND_IN_WM=${2:?usage: frame_extents_test.sh swatchling stand_in_wm}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 screen_width=1024 screen_height=768
 # left right top bottom | the frame the window is placed with

@@ -6,7 +6,7 @@
 # the program's question, then hangs up on Qt's own connection.
 SWATCHLING=${1:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
 HOSTILE=${2:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # Longest the program may take to give up; the check itself gives up after
 # two seconds.

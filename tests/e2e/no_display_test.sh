@@ -5,7 +5,7 @@
 # dump, no hang. Qt's own options still work, and
 # closed standard streams change nothing.
 SWATCHLING=${1:?usage: no_display_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 runtime=$XDG_RUNTIME_DIR
 
 # Runs Swatchling in an environment with no display variables of the

@@ -4,7 +4,7 @@
 # included, where it fits; where it does not, its frame's top-left on the
 # monitor, so that the title bar can be grabbed.
 SWATCHLING=${1:?usage: odd_screens_test.sh swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # screen | monitors, the primary marked * | manager | pointer | the monitor
 # area the window belongs on (x y width height). Two screens, "A,B", are two

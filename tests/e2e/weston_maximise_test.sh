@@ -5,7 +5,7 @@
 # other.) Weston's X11 backend gives it a pointer inside an Xvfb; it follows
 # the X pointer by relative motion, so every jump starts from the corner.
 SWATCHLING=${1:?usage: weston_maximise_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb 1100x850x24
 socket=swatchling-weston-$$

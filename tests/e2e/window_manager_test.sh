@@ -13,7 +13,7 @@ SWATCHLING=${1:?$usage}
 manager=${2:?$usage}
 PROBE=${3:-}
 scale=${4:-1}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # manager | command | actions it offers every window whatever the window
 # asks (its policy), or "unlisted" where it lists none | whether it answers a

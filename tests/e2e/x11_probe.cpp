@@ -16,6 +16,11 @@
 //                               as a client older than ICCCM 2 does, and
 //                               prints the text the answer names, or
 //                               "<refused>"; waits 5 s at most
+//   x11_probe pointer-out WINDOW  succeeds where the pointer is off the
+//                               window as its X server has it: neither over
+//                               it nor in the top-level window around it
+//                               (Xwayland puts it over no window once the
+//                               compositor says it left them all)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -73,6 +78,28 @@ int AskWithNoProperty(Display *display, Atom selection)
     return 1;
 }
 
+bool PointerOut(Display *display, Window window)
+{
+    Window root = None, parent = None, top = window, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(display, top, &root, &parent, &children, &count)) {
+        XFree(children);
+        if (parent == root || parent == None)
+            break;
+        top = parent;
+    }
+    Window child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, root, &root, &child, &rootX, &rootY, &x, &y, &mask) || child != top)
+        return true;
+    XWindowAttributes attributes{};
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) ||
+        !XGetWindowAttributes(display, window, &attributes))
+        return true;
+    return x < 0 || y < 0 || x >= attributes.width || y >= attributes.height;
+}
+
 [[noreturn]] void Watch(Display *display, const char *markName)
 {
     const Window root = DefaultRootWindow(display);
@@ -114,11 +141,13 @@ int AskWithNoProperty(Display *display, Atom selection)
 int main(int argc, char *argv[])
 {
     bool known = false;
-    for (const char *command : {"owner", "close", "watch", "ask-and-go", "ask-no-property"})
+    for (const char *command :
+         {"owner", "close", "watch", "ask-and-go", "ask-no-property", "pointer-out"})
         known = known || (argc == 3 && std::strcmp(argv[1], command) == 0);
     if (!known) {
         std::fprintf(stderr, "usage: x11_probe owner SELECTION | close WINDOW | watch PROPERTY | "
-                             "ask-and-go SELECTION | ask-no-property SELECTION\n");
+                             "ask-and-go SELECTION | ask-no-property SELECTION | "
+                             "pointer-out WINDOW\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -138,6 +167,8 @@ int main(int argc, char *argv[])
         XSync(display, False);
     } else if (std::strcmp(argv[1], "ask-no-property") == 0) {
         status = AskWithNoProperty(display, XInternAtom(display, argv[2], False));
+    } else if (std::strcmp(argv[1], "pointer-out") == 0) {
+        status = PointerOut(display, std::strtoul(argv[2], nullptr, 0)) ? 0 : 1;
     } else if (std::strcmp(argv[1], "owner") == 0) {
         const Atom selection = XInternAtom(display, argv[2], False);
         std::printf("%lu\n", XGetSelectionOwner(display, selection));

@@ -2,7 +2,7 @@
 # End to end on a real X server: the pointer driven by xdotool, the clipboard
 # read back by xclip, as a person would use Swatchling.
 SWATCHLING=${1:?usage: x11_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb
 start_swatchling
