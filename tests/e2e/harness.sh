@@ -69,9 +69,11 @@ start_swatchling() {
     read_client_geometry
 }
 # Its own window, by its process: mutter 48 titles the frame it puts around
-# the window like the window.
+# the window like the window. The program's X server is DISPLAY's, or the one
+# x11_env reaches (as DISPLAY=:N XAUTHORITY=FILE).
+x11_env=()
 swatchling_window_shown() {
-    swatchling_window=$(xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+    swatchling_window=$(env "${x11_env[@]}" xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
     [ -n "$swatchling_window" ]
 }
 
@@ -430,7 +432,6 @@ pointer_away() {
             fail "the X server still has the pointer on the window"
     fi
 }
-x11_env=()
 
 # The colours of a row of screen pixels, one "r,g,b" a line.
 screen_row() {

@@ -30,7 +30,8 @@ start_hostile() {
     "$HOSTILE" "$1" "$XDG_RUNTIME_DIR/$socket" >"$work_dir/hostile.log" 2>&1 &
     hostile_pid=$!
     started_pids+=($hostile_pid)
-    wait_for test -S "$XDG_RUNTIME_DIR/$socket" || fail "$1: the compositor did not start"
+    wait_for grep -qx listening "$work_dir/hostile.log" ||
+        fail "$1: the compositor did not start: $(cat "$work_dir/hostile.log")"
 }
 
 start_xvfb

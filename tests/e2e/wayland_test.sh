@@ -68,8 +68,8 @@ env -u QT_QPA_PLATFORM DISPLAY="$xwayland" WAYLAND_DISPLAY="$x_socket" XDG_SESSI
     WAYLAND_DEBUG=1 "$SWATCHLING" >"$work_dir/swatchling-x.log" 2>&1 &
 swatchling_pid=$!
 started_pids+=($swatchling_pid)
-window_shown() { DISPLAY=$xwayland swatchling_window_shown; }
-wait_for window_shown || fail "no Swatchling window on weston's X server: $(cat "$work_dir/swatchling-x.log")"
+x11_env=(DISPLAY="$xwayland")
+wait_for swatchling_window_shown || fail "no Swatchling window on weston's X server: $(cat "$work_dir/swatchling-x.log")"
 window=$swatchling_window
 # An absence proves nothing on a log this test cannot read: the registry
 # request first, in either of libwayland's forms (interface@id, interface#id).

@@ -21,6 +21,8 @@
 //                               it nor in the top-level window around it
 //                               (Xwayland puts it over no window once the
 //                               compositor says it left them all)
+//   x11_probe pointer-free      succeeds where no client holds the pointer
+//                               grabbed (it grabs and lets go at once)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -100,6 +102,17 @@ bool PointerOut(Display *display, Window window)
     return x < 0 || y < 0 || x >= attributes.width || y >= attributes.height;
 }
 
+bool PointerFree(Display *display)
+{
+    const int grabbed = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    if (grabbed != GrabSuccess)
+        return false;
+    XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
 [[noreturn]] void Watch(Display *display, const char *markName)
 {
     const Window root = DefaultRootWindow(display);
@@ -141,13 +154,14 @@ bool PointerOut(Display *display, Window window)
 int main(int argc, char *argv[])
 {
     bool known = false;
-    for (const char *command :
-         {"owner", "close", "watch", "ask-and-go", "ask-no-property", "pointer-out"})
-        known = known || (argc == 3 && std::strcmp(argv[1], command) == 0);
+    for (const char *command : {"owner", "close", "watch", "ask-and-go", "ask-no-property",
+                                "pointer-out", "pointer-free"})
+        known = known || (argc == (std::strcmp(command, "pointer-free") == 0 ? 2 : 3) &&
+                          std::strcmp(argv[1], command) == 0);
     if (!known) {
         std::fprintf(stderr, "usage: x11_probe owner SELECTION | close WINDOW | watch PROPERTY | "
                              "ask-and-go SELECTION | ask-no-property SELECTION | "
-                             "pointer-out WINDOW\n");
+                             "pointer-out WINDOW | pointer-free\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -167,6 +181,8 @@ int main(int argc, char *argv[])
         XSync(display, False);
     } else if (std::strcmp(argv[1], "ask-no-property") == 0) {
         status = AskWithNoProperty(display, XInternAtom(display, argv[2], False));
+    } else if (std::strcmp(argv[1], "pointer-free") == 0) {
+        status = PointerFree(display) ? 0 : 1;
     } else if (std::strcmp(argv[1], "pointer-out") == 0) {
         status = PointerOut(display, std::strtoul(argv[2], nullptr, 0)) ? 0 : 1;
     } else if (std::strcmp(argv[1], "owner") == 0) {
