@@ -7,7 +7,7 @@
 SWATCHLING=$(realpath "${1:?usage: clipboard_after_exit.sh swatchling x11_probe [runs]}")
 PROBE=${2:?usage: clipboard_after_exit.sh swatchling x11_probe [runs]}
 runs=${3:-11}
-source "$(dirname "$0")/../tests/e2e/x11_session.sh"
+source "$(dirname "$0")/../tests/e2e/harness.sh"
 
 mark="SWATCHLING_BENCH_RUN=clipboard-bench-$$"
 printf '#!/bin/sh\nexport %s\nexec %q "$@"\n' "$mark" "$SWATCHLING" >"$work_dir/swatchling"
@@ -18,12 +18,10 @@ trap 'end_left_behind "$mark"; cleanup' EXIT
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now_us() { echo "${EPOCHREALTIME/./}"; }
 
-copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
 copy_arrived() { [ "$(paste)" = "rgb<0,0.75,0.75>" ]; }
 copy_swatch() {
     select_swatch 70 40
     xdotool mousemove 0 0
-    settle
     point_at_copy
     wait_for copy_hovered || fail "Copy did not take its hover colour"
     xdotool click 1

@@ -18,7 +18,7 @@ SWATCHLING=$(realpath "${1:?$usage}")
 ends=${2:-200}
 desktops=("${@:3}")
 [ ${#desktops[@]} -gt 0 ] || desktops=(sway kwin)
-source "$(dirname "$0")/../tests/e2e/x11_session.sh"
+source "$(dirname "$0")/../tests/e2e/harness.sh"
 
 mark="SWATCHLING_BENCH_RUN=ends-$$"
 trap 'end_left_behind "$mark"; cleanup' EXIT
@@ -30,13 +30,11 @@ start_session_bus
 
 now_us() { echo "${EPOCHREALTIME/./}"; }
 texts=("rgb<0,0.75,0.75>" "rgb<0.75,0.75,0>")
-copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
 pastes() { [ "$(paste)" = "$1" ]; }
 # Copies swatch $1 $2, whose text is $3, as a person does.
 copy_swatch() {
     select_swatch "$1" "$2"
     xdotool mousemove 0 0
-    settle
     point_at_copy
     wait_for copy_hovered || fail "Copy did not take its hover colour"
     xdotool click 1

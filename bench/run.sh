@@ -38,7 +38,7 @@ else
     echo "(revision $old_revision is not in this clone: measuring without it)"
 fi
 
-source tests/e2e/x11_session.sh
+source tests/e2e/harness.sh
 # The shell and all it starts from here on: Xvfb, the programs, the probes.
 taskset -cp "$cpus" $$ >/dev/null
 start_xvfb 1024x768x24

@@ -16,7 +16,7 @@ cmake --preset windows -DSWATCHLING_BENCHMARKS=ON >/dev/null
 cmake --build --preset windows >/dev/null
 cpack --preset windows -G ZIP >/dev/null
 
-source tests/e2e/x11_session.sh
+source tests/e2e/harness.sh
 source tests/windows/wine_prefix.sh
 trap 'end_wine; cleanup' EXIT
 zip=$(ls build/windows/swatchling-*-win64.zip)

@@ -9,7 +9,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 
 SWATCHLING=build/release/app/swatchling
-source tests/e2e/x11_session.sh
+source tests/e2e/harness.sh
 scale=2
 
 start_xvfb 800x600x24

@@ -1,16 +1,10 @@
 #!/usr/bin/env bash
 # cmake --install puts every file a desktop needs in its place, and the
 # desktop's own validators accept them.
-set -euo pipefail
 BUILD_DIR=${1:?usage: install_test.sh BUILD_DIR}
+source "$(dirname "$0")/e2e/harness.sh"
 APP_ID=org.swatchling.Swatchling
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+prefix=$work_dir/prefix
 
 cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
 

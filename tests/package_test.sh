@@ -4,7 +4,7 @@
 # wants them, a stripped and hardened program, and the same bytes from two
 # builds of one commit in two folders; apt accepts it, and the swatchling
 # inside it starts and copies.
-source "$(dirname "$0")/e2e/x11_session.sh"
+source "$(dirname "$0")/e2e/harness.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd -P)
 package_deb=$source_dir/scripts/package-deb.sh
 

@@ -27,8 +27,19 @@ def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
+pointer_at = None
+
+
 def point_at_surface(x, y):
+    global pointer_at
+    pointer_at = (x, y)
     xdotool("mousemove", window_x + BORDER + x, window_y + BORDER + y)
+
+
+def copy_hovered():
+    shown = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{window_x + 8}+{window_y + 152}",
+                            "-depth", "8", "txt:-"], capture_output=True, text=True).stdout
+    return "(0,136,255)" in shown.replace(" ", "")
 
 
 def clipboard():
@@ -47,21 +58,41 @@ def on_description(event):
         described.append(event.source.description)
 
 
-def pump(seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
+def pump():
+    while context.iteration(False):
+        pass
 
 
+# Looks again every 50 ms, the pace of the looking, for up to the given time.
 def wait_for(predicate, seconds=10):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        pump(0.05)
+        pump()
         if predicate():
             return True
+        time.sleep(0.05)
+    pump()
     return predicate()
+
+
+def caught_up():
+    """Returns once the program has handled everything asked of it so far and
+    every notice it sent meanwhile has been taken in here. The program
+    handles input in order: once the pointer's move onto Copy shows, so has
+    everything before it, and the move changes no description. A question
+    put to the program then comes back after every notice it sent before
+    the answer."""
+    xdotool("mousemove", window_x + 66, window_y + 160)
+    check(wait_for(copy_hovered), "Copy takes its hover colour as the pointer arrives")
+    palette.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pump()
+
+
+def back_on_palette():
+    """Puts the pointer back where it was on the palette, on the swatch
+    selected there, which changes no description either."""
+    point_at_surface(*pointer_at)
+    check(wait_for(lambda: not copy_hovered()), "the pointer's move back onto the palette is taken")
 
 
 def states(accessible):
@@ -93,7 +124,7 @@ check(palette.description == "No swatch selected",
 # shows that none of the earlier ones came.
 pyatspi.Registry.registerEventListener(on_description,
                                        "object:property-change:accessible-description")
-pump(0.3)
+caught_up()
 described.clear()
 click = ("click",)
 groups = [
@@ -107,11 +138,13 @@ groups = [
 for steps, expected in groups:
     for step in steps:
         if step == click:
+            if copy_hovered():
+                back_on_palette()
             xdotool("click", 1)
         else:
             point_at_surface(*step)
     wait_for(lambda: described)
-    pump(0.3)  # time for a second, wrong, notice to show
+    caught_up()  # where a second, wrong, notice would have shown
     check(described == [expected] and palette.description == expected,
           f"after {steps}: told once, {expected!r} ({described}, {palette.description!r})")
     described.clear()
@@ -129,11 +162,11 @@ for i, name in enumerate(names):
     done = action.doAction(i)
     check(done and wait_for(effects.get(name, lambda: False), 5),
           f"Copy's action {name!r} reports success and does it")
-    pump(0.3)
+    caught_up()
     check(clipboard() == untouched, f"Copy's action {name!r} copies nothing ({clipboard()!r})")
 if pyatspi.STATE_FOCUSED in states(copy):
     xdotool("key", "space")
-    pump(0.3)
+    caught_up()
     check(clipboard() == untouched, f"space on the focused Copy copies nothing ({clipboard()!r})")
 xdotool("mousemove", window_x + 66, window_y + 160)
 xdotool("click", 1)

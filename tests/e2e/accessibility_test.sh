@@ -3,7 +3,7 @@
 # session bus, with the accessibility bus and its registry started here,
 # accessibility_check.py reads Swatchling's tree and drives it with xdotool.
 SWATCHLING=${1:?usage: accessibility_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # Debian's Python, where python3-pyatspi lives.
 python=/usr/bin/python3

@@ -16,7 +16,7 @@ SWATCHLING=${1:?$usage}
 PROBE=${2:?$usage}
 desktop=${3:?$usage}
 HUNG_CLOSE_DISPLAY=${4:?$usage}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # desktop | window system | what keeps the text once the program has ended
 desktops="
@@ -74,11 +74,6 @@ fi
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 
-manager_up() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
-}
 xwayland=() # mutter's X server, for a program run through it
 clipboard_manager_runs() { [ "$("$PROBE" owner CLIPBOARD_MANAGER)" != 0 ]; }
 start_desktop() {
@@ -108,7 +103,7 @@ start_desktop() {
         socket=swatchling-mutter-$$
         x11_server=(--no-x11)
         [ "$system" != xwayland ] || x11_server=()
-        MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland \
+        env "${mutter_x_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland \
             "${x11_server[@]}" --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
         started_pids+=($!)
         wait_for test -S "$runtime/$socket" ||
@@ -132,7 +127,8 @@ start_desktop() {
 }
 
 # The program, with its log, and its window found: swatchling_pid, and the
-# pointer helpers' window_x, window_y.
+# pointer helpers' window_x, window_y. On Wayland the log is the program's
+# protocol log too, where it hears the pointer come and go (pointer_log).
 run_swatchling() {
     local SWATCHLING=$1
     shift
@@ -140,16 +136,21 @@ run_swatchling() {
         start_swatchling "$@"
         return
     fi
+    [ "$system" != wayland ] || pointer_log=$work_dir/swatchling.log
     if [ "$desktop" = sway ]; then
-        start_swatchling_on_sway
+        WAYLAND_DEBUG=1 start_swatchling_on_sway
         return
     fi
     xdotool mousemove 0 0
     env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "${xwayland[@]}" \
-        "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
+        ${pointer_log:+WAYLAND_DEBUG=1} "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
     swatchling_pid=$!
     started_pids+=($swatchling_pid)
     wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
+    if [ "$system" = xwayland ]; then
+        x11_env=("${xwayland[@]}")
+        wait_for swatchling_window_shown || fail "no Swatchling window on mutter's X server"
+    fi
 }
 
 paste() {
@@ -170,11 +171,13 @@ close_through_desktop() {
     sway) swaymsg -q '[app_id="org.swatchling.Swatchling"] kill' ;;
     kwin)
         # The close button of KWin's frame, right of the title, above the
-        # palette's right end.
-        xdotool mousemove "$((window_x + 114))" "$((window_y - 19))"
-        settle
+        # palette's right end, clicked once KWin shows the pointer on it.
+        local button_x=$((window_x + 114)) button_y=$((window_y - 19)) unhovered
+        unhovered=$(screen_pixel "$button_x" "$button_y")
+        xdotool mousemove "$button_x" "$button_y"
         xdotool mousemove_relative 1 0
-        settle
+        button_hovered() { [ "$(screen_pixel "$button_x" "$button_y")" != "$unhovered" ]; }
+        wait_for button_hovered || fail "KWin's close button did not show the pointer on it"
         xdotool click 1
         ;;
     esac
@@ -193,10 +196,8 @@ copy_elsewhere() {
 # Clicks Copy once it shows the pointer on it. The pointer comes from outside
 # the window: a compositor may tell of a jump within the window not at all,
 # and of one into it by the arrival alone.
-copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
 press_copy() {
-    xdotool mousemove 0 0
-    settle
+    pointer_away 0 0
     point_at_copy
     wait_for copy_hovered || fail "Copy did not take its hover colour"
     xdotool click 1
@@ -298,11 +299,7 @@ count_left 1 || fail "not one process stayed behind after two: $(ours_left)"
 echo "ok: after two Swatchlings, one process stays, serving the second text"
 
 copy_elsewhere "another program's text"
-for _ in $(seq 40); do
-    count_left 0 && break
-    sleep 0.05
-done
-count_left 0 || fail "still there 2 s after another client copied: $(ours_left)"
+wait_up_to 2 count_left 0 || fail "still there 2 s after another client copied: $(ours_left)"
 pastes "another program's text" || fail "after another client copied: '$(paste)'"
 echo "ok: another client's copy ends what stayed behind"
 

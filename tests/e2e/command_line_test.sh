@@ -3,25 +3,10 @@
 # option in two lines on standard error with status 2, and none of them opens
 # a window or touches a display: they run with no X display and a Wayland
 # socket that notes every connection made to it.
-set -euo pipefail
 SWATCHLING=${1:?usage: command_line_test.sh path/to/swatchling path/to/changelog}
 CHANGELOG=${2:?usage: command_line_test.sh path/to/swatchling path/to/changelog}
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-probe_pid=
-cleanup() {
-    if [ -n "$probe_pid" ]; then
-        kill "$probe_pid" 2>/dev/null || true
-        wait "$probe_pid" 2>/dev/null || true
-    fi
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/harness.sh"
+runtime=$XDG_RUNTIME_DIR
 
 # A Wayland socket that answers nothing and writes a line for each client.
 python3 -c '
@@ -29,19 +14,16 @@ import socket, sys
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 server.bind(sys.argv[1])
 server.listen(8)
+print("listening", flush=True)
 clients = []
 while True:
     client, _ = server.accept()
     clients.append(client)
     with open(sys.argv[2], "a") as log:
         log.write("connected\n")
-' "$runtime/wayland-probe" "$runtime/connections" &
-probe_pid=$!
-for _ in $(seq 100); do
-    [ -S "$runtime/wayland-probe" ] && break
-    sleep 0.05
-done
-[ -S "$runtime/wayland-probe" ] || fail "the probe socket did not appear"
+' "$runtime/wayland-probe" "$runtime/connections" >"$work_dir/probe.log" &
+started_pids+=($!)
+wait_for grep -qx listening "$work_dir/probe.log" || fail "the probe socket did not appear"
 
 # Runs Swatchling with the given arguments and nothing but the probe for a
 # display; sets status, and leaves its output in out and err.
@@ -124,11 +106,9 @@ env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
     XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-probe \
     timeout 10 "$SWATCHLING" -platform wayland >/dev/null 2>&1 </dev/null &
 window_pid=$!
-for _ in $(seq 100); do
-    [ -s "$runtime/connections" ] && break
-    sleep 0.05
-done
+started_pids+=($window_pid)
+wait_for test -s "$runtime/connections" ||
+    fail "the probe saw no connection from a program opening its window"
 kill "$window_pid" 2>/dev/null || true
 wait "$window_pid" 2>/dev/null || true
-[ -s "$runtime/connections" ] || fail "the probe saw no connection from a program opening its window"
 echo "ok: the probe notes a program that opens its window"

@@ -8,9 +8,11 @@
 #             and mutter frames it from the window's X11 hints, Close only.
 # Either way a jump onto a swatch frames it, and Copy reaches the Wayland
 # clipboard.
-SWATCHLING=${1:?usage: compositor_test.sh path/to/swatchling native|xwayland}
-mode=${2:?usage: compositor_test.sh path/to/swatchling native|xwayland}
-source "$(dirname "$0")/x11_session.sh"
+usage="usage: compositor_test.sh path/to/swatchling native|xwayland path/to/x11_probe"
+SWATCHLING=${1:?$usage}
+mode=${2:?$usage}
+PROBE=${3:?$usage}
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb 1100x850x24
 export HOME="$work_dir/home"
@@ -22,10 +24,10 @@ native) x11=(--no-x11) ;;
 xwayland) x11=() ;;
 *) fail "no such mode: $mode" ;;
 esac
-MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland "${x11[@]}" \
+env "${mutter_x_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland "${x11[@]}" \
     --wayland-display="$socket" >"$work_dir/mutter.log" 2>&1 &
 started_pids+=($!)
-wait_for test -S "$XDG_RUNTIME_DIR/$socket" ||
+wait_for wayland_answers "$socket" ||
     fail "mutter did not start: $(tail -n 5 "$work_dir/mutter.log")"
 
 session=(env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland)
@@ -40,6 +42,9 @@ if [ "$mode" = xwayland ]; then
     # start is the server's, and is waited for before the program's own.
     xwayland_answers() { on_xwayland timeout 5 xdpyinfo >/dev/null 2>&1; }
     wait_for xwayland_answers || fail "mutter's X server $xwayland does not answer"
+    x11_env=(DISPLAY="$xwayland" XAUTHORITY="$xauthority")
+else
+    pointer_log=$work_dir/swatchling.log
 fi
 xdotool mousemove 0 0
 "${session[@]}" WAYLAND_DEBUG=1 "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
@@ -54,8 +59,8 @@ if [ "$mode" = native ]; then
         fail "the program did not run as a Wayland client"
     echo "ok: without an X server, a native Wayland window"
 else
-    window=$(on_xwayland xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' | head -n1)
-    [ -n "$window" ] || fail "no Swatchling window on mutter's X server"
+    wait_for swatchling_window_shown || fail "no Swatchling window on mutter's X server"
+    window=$swatchling_window
     wayland_log_readable "$work_dir/swatchling.log"
     ! grep -q 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchling.log" || fail "the program ran on Wayland"
     allowed=$(on_xwayland xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
@@ -79,15 +84,9 @@ if [ "$mode" = native ]; then
 fi
 
 # Away and straight onto Copy: it takes its hover colour on arrival.
-xdotool mousemove 0 0
-settle
+pointer_away 0 0
 point_at_copy
-for _ in $(seq 50); do
-    [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ] && break
-    sleep 0.1
-done
-[ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ] ||
-    fail "Copy did not take its hover colour when the pointer arrived on it"
+wait_for copy_hovered || fail "Copy did not take its hover colour when the pointer arrived on it"
 xdotool click 1
 wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
 wait_for prints "rgb<0,0.75,0.75>" wayland_clipboard ||
@@ -96,13 +95,15 @@ echo "ok: Copy reaches the Wayland clipboard"
 
 if [ "$mode" = native ]; then
     # Qt's own title bar: its maximise button, right of the title, 17 pixels
-    # above the palette.
-    xdotool mousemove 0 0
-    settle
+    # above the palette, clicked once the program has the pointer there and
+    # has heard it move on it.
+    pointer_away 0 0
     xdotool mousemove "$((window_x + 2 + 93))" "$((window_y + 2 - 17))"
-    settle
+    wait_for wayland_pointer_in "$pointer_log" || fail "the pointer never arrived on the title bar"
+    mark=$(wc -l <"$pointer_log")
     xdotool mousemove_relative 1 0
-    settle
+    wait_for wayland_pointer_event_since "$pointer_log" motion "$mark" ||
+        fail "the program never heard the pointer move on the title bar"
     xdotool click 1
     wait_for grep -q 'xdg_toplevel[@#][0-9]*\.set_maximized' "$work_dir/swatchling.log" ||
         fail "the maximise button was not reached"

@@ -8,7 +8,7 @@ usage="usage: ends_test.sh swatchling x11_probe hung_close_display.so"
 SWATCHLING=${1:?$usage}
 PROBE=${2:?$usage}
 HUNG_CLOSE_DISPLAY=${3:?$usage}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # manager | the end | exit status | the copied text afterwards
 cases="
@@ -23,11 +23,6 @@ openbox | kill -TERM         | 0 | kept
 "
 
 manager_running() { [ "$("$PROBE" owner CLIPBOARD_MANAGER)" != 0 ]; }
-window_manager_up() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
-}
 
 # Ends the program as a row of the table says.
 end_program() {
@@ -73,10 +68,10 @@ while IFS='|' read -r manager end status text; do
     manager=$(xargs <<<"$manager")
     [ -n "$manager" ] || continue
     end=$(xargs <<<"$end") status=$(xargs <<<"$status") text=$(xargs <<<"$text")
-    if [ "$manager" != none ] && ! window_manager_up; then
+    if [ "$manager" != none ] && ! manager_up; then
         setsid "$manager" >"$work_dir/window-manager.log" 2>&1 &
         started_pids+=($!)
-        wait_for window_manager_up || fail "$manager did not come up"
+        wait_for manager_up || fail "$manager did not come up"
     fi
     what="$end (window manager: $manager)"
 

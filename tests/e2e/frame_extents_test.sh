@@ -6,7 +6,7 @@
 # tells every window the extents it was given plays the manager.
 SWATCHLING=${1:?usage: frame_extents_test.sh swatchling stand_in_wm}
 STAND_IN_WM=${2:?usage: frame_extents_test.sh swatchling stand_in_wm}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 screen_width=1024 screen_height=768
 # left right top bottom [how the manager tells] | the frame the window is
@@ -44,14 +44,9 @@ while IFS='|' read -r extents placed; do
     fi
     expected_x=$(((screen_width - frame[0] - 132 - frame[1]) / 2 + frame[0]))
     expected_y=$(((screen_height - frame[2] - 172 - frame[3]) / 2 + frame[2]))
-    # Within a pixel of the middle either way; a program that missed the
-    # manager's answer before mapping places the window again once it has it.
-    placed() {
-        read_client_geometry
-        [ $((window_x - expected_x)) -ge -1 ] && [ $((window_x - expected_x)) -le 1 ] &&
-            [ $((window_y - expected_y)) -ge -1 ] && [ $((window_y - expected_y)) -le 1 ]
-    }
-    wait_for placed || fail "extents $extents: client area at $window_x,$window_y, expected" \
+    # A program that missed the manager's answer before mapping places the
+    # window again once it has it.
+    wait_for placed "$expected_x" "$expected_y" || fail "extents $extents: client area at $window_x,$window_y, expected" \
         "$expected_x,$expected_y (frame $placed)"
     echo "ok: extents $extents: client area at $window_x,$window_y (frame $placed)"
 

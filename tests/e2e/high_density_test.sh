@@ -3,7 +3,7 @@
 # squares of solid colour, the white frame is drawn at the doubled width, and
 # the pointer still selects the swatch under it.
 SWATCHLING=${1:?usage: high_density_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 scale=2
 
 start_xvfb

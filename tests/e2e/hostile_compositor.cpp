@@ -4,8 +4,10 @@
 //
 // BEHAVIOUR is one of garbage, close, silent, trickle (the answer a byte
 // every 0.4 s), endless (announcements without end), error, once (answers
-// the first connection, hangs up on every later one). It serves until
-// SIGTERM or SIGINT.
+// the first connection, hangs up on every later one). It prints "listening"
+// once clients can connect, and serves until SIGTERM or SIGINT. A test tells
+// it is up by that line: any connection of its own would count as a client,
+// and the socket's file is there before the socket listens.
 #include "stand_in_compositor.h"
 
 #include <csignal>
@@ -53,6 +55,8 @@ int main(int argc, char *argv[])
     running = &compositor;
     std::signal(SIGTERM, StopRunning);
     std::signal(SIGINT, StopRunning);
+    std::printf("listening\n");
+    std::fflush(stdout);
     compositor.Serve();
     return 0;
 }

@@ -6,7 +6,7 @@
 # the program's question, then hangs up on Qt's own connection.
 SWATCHLING=${1:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
 HOSTILE=${2:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # Longest the program may take to give up; the check itself gives up after
 # two seconds.
@@ -30,7 +30,8 @@ start_hostile() {
     "$HOSTILE" "$1" "$XDG_RUNTIME_DIR/$socket" >"$work_dir/hostile.log" 2>&1 &
     hostile_pid=$!
     started_pids+=($hostile_pid)
-    wait_for test -S "$XDG_RUNTIME_DIR/$socket" || fail "$1: the compositor did not start"
+    wait_for grep -qx listening "$work_dir/hostile.log" ||
+        fail "$1: the compositor did not start: $(cat "$work_dir/hostile.log")"
 }
 
 start_xvfb

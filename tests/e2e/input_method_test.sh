@@ -3,7 +3,7 @@
 # the desktop asks for: Qt's input-context plugins (compose by default, ibus
 # where an ibus desktop sets QT_IM_MODULE) never load into it.
 SWATCHLING=${1:?usage: input_method_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb
 for module in "" compose ibus; do

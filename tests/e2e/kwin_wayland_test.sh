@@ -7,7 +7,7 @@
 # side is undone with the palette shown as it was, as is every sequence of
 # requests of the table.
 SWATCHLING=${1:?usage: kwin_wayland_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb 1100x850x24
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
@@ -73,7 +73,6 @@ echo "ok: an enter with no motion frames the swatch"
 # Away and straight onto Copy: it takes its hover colour on arrival.
 xdotool mousemove 1023 767
 point_at_copy
-copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
 wait_for copy_hovered || fail "Copy did not take its hover colour when the pointer arrived on it"
 xdotool click 1
 wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
@@ -86,8 +85,7 @@ echo "ok: Copy reaches the Wayland clipboard"
 # its hover colour all the same. A leave (16 bytes), an enter (24) and a
 # frame after each (8) are waited for.
 select_swatch 100 10
-copy_plain() { ! copy_hovered; }
-wait_for copy_plain || fail "Copy kept its hover colour with the pointer on the palette"
+wait_for copy_not_hovered || fail "Copy kept its hover colour with the pointer on the palette"
 kill -STOP "$swatchling_pid"
 xdotool mousemove 1023 767
 point_at_copy

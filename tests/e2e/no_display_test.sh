@@ -5,7 +5,7 @@
 # dump, no hang. Qt's own options still work, and
 # closed standard streams change nothing.
 SWATCHLING=${1:?usage: no_display_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 runtime=$XDG_RUNTIME_DIR
 
 # Runs Swatchling in an environment with no display variables of the
@@ -147,10 +147,26 @@ wait "$swatchling_pid" || status=$?
     fail "after the X server went: status $status, $(cat "$work_dir/swatchling.log")"
 echo "ok: the X server gone: $(cat "$work_dir/swatchling.log")"
 
-# Qt's standard options reach Qt: here the platform and the style. The
-# program runs until stopped, which timeout reports as 124.
-status=0
+# Qt's standard options reach Qt: here the platform and the style (Qt names
+# a style it does not know on standard error). On the offscreen platform the
+# program runs until stopped: it waits in its event loop, with the platform's
+# plugin loaded, until a SIGTERM ends it with status 0.
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
-    timeout 3 "$SWATCHLING" -platform offscreen -style fusion >/dev/null 2>&1 </dev/null || status=$?
-[ "$status" -eq 124 ] || fail "with -platform offscreen it ended with status $status instead of running"
+    "$SWATCHLING" -platform offscreen -style fusion >"$work_dir/out" 2>"$work_dir/err" </dev/null &
+offscreen_pid=$!
+started_pids+=($offscreen_pid)
+waiting_offscreen() {
+    grep -q '/platforms/libqoffscreen' "/proc/$offscreen_pid/maps" 2>/dev/null &&
+        grep -q poll "/proc/$offscreen_pid/wchan" 2>/dev/null
+}
+waiting_or_ended() { waiting_offscreen || process_gone "$offscreen_pid"; }
+wait_for waiting_or_ended || fail "with -platform offscreen the program never waited for events"
+status=0
+process_gone "$offscreen_pid" && { wait "$offscreen_pid" || status=$?; } &&
+    fail "with -platform offscreen it ended with status $status instead of running: $(cat "$work_dir/err")"
+kill -TERM "$offscreen_pid"
+wait_for_exit "$offscreen_pid" 5 || fail "with -platform offscreen: still running 5 s after SIGTERM"
+wait "$offscreen_pid" || status=$?
+[ "$status" -eq 0 ] && [ ! -s "$work_dir/out" ] && [ ! -s "$work_dir/err" ] ||
+    fail "with -platform offscreen -style fusion: status $status, $(cat "$work_dir/out" "$work_dir/err")"
 echo "ok: Qt's -platform and -style options still work"

@@ -4,7 +4,7 @@
 # included, where it fits; where it does not, its frame's top-left on the
 # monitor, so that the title bar can be grabbed.
 SWATCHLING=${1:?usage: odd_screens_test.sh swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # screen | monitors, the primary marked * | manager | pointer | the monitor
 # area the window belongs on (x y width height). Two screens, "A,B", are two
@@ -52,12 +52,6 @@ frame_extents() {
     xprop -id "$swatchling_window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' '
 }
 
-manager_up() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
-}
-
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 row=0
@@ -92,13 +86,7 @@ while IFS='|' read -r screen monitors manager pointer area; do
     fi
     expected_x=$(($(whole_start "$area_x" "$area_width" $((left + 132 + right))) + left))
     expected_y=$(($(whole_start "$area_y" "$area_height" $((top + 172 + bottom))) + top))
-    # A window manager may centre its own way, within a pixel.
-    placed() {
-        read_client_geometry
-        [ $((window_x - expected_x)) -ge -1 ] && [ $((window_x - expected_x)) -le 1 ] &&
-            [ $((window_y - expected_y)) -ge -1 ] && [ $((window_y - expected_y)) -le 1 ]
-    }
-    wait_for placed || fail "$what: client area at $window_x,$window_y, expected" \
+    wait_for placed "$expected_x" "$expected_y" || fail "$what: client area at $window_x,$window_y, expected" \
         "$expected_x,$expected_y (frame $left,$right,$top,$bottom)"
     echo "ok: $what: client area at $window_x,$window_y, frame $left,$right,$top,$bottom"
     if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then

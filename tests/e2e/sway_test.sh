@@ -5,7 +5,7 @@
 # sequence of requests of the table that sway can make, hover frames a swatch
 # and Copy copies, and the copy pastes after a close through sway.
 SWATCHLING=${1:?usage: sway_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 SWATCHLING=$(sway_client_program "$SWATCHLING")
 
 start_xvfb 1100x850x24
@@ -87,9 +87,7 @@ sequence_steps=sway run_fixed_size_sequences "$swatchling_pid" "$home" 132x172 s
 
 select_swatch 70 40
 xdotool mousemove 0 0
-settle
 point_at_copy
-copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
 wait_for copy_hovered || fail "Copy did not take its hover colour"
 xdotool click 1
 paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null || true; }

@@ -4,49 +4,25 @@
 # application id, reaches the compositor and is drawn there. Weston's headless
 # backend stands in for the desktop; its protocol log is the compositor's own
 # account.
-set -euo pipefail
 SWATCHLING=${1:?usage: wayland_test.sh path/to/swatchling}
+source "$(dirname "$0")/harness.sh"
 APP_ID=org.swatchling.Swatchling
-
-work_dir=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work_dir"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-export XDG_RUNTIME_DIR="$work_dir/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=swatchling-test-$$
 
 weston --backend=headless-backend.so --use-pixman --width=640 --height=480 \
     --socket="$socket" --idle-time=0 --debug --logger-scopes=log,proto \
     --log="$work_dir/weston.log" >"$work_dir/weston.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(cat "$work_dir/weston.out")"
+started_pids+=($!)
+wait_for wayland_answers "$socket" || fail "weston did not start: $(cat "$work_dir/weston.out")"
 
 # A session as a Wayland desktop with ibus sets it up; no platform is forced.
 env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
     QT_IM_MODULE=ibus "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
 swatchling_pid=$!
-pids+=($swatchling_pid)
+started_pids+=($swatchling_pid)
 
 title_seen() { grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Swatchling")' "$work_dir/weston.log"; }
-for _ in $(seq 100); do
-    title_seen && break
-    sleep 0.1
-done
-title_seen || fail "the compositor never got a window titled Swatchling: $(cat "$work_dir/swatchling.log")"
+wait_for title_seen || fail "the compositor never got a window titled Swatchling: $(cat "$work_dir/swatchling.log")"
 grep -q "xdg_toplevel[@#][0-9]*\.set_app_id(\"$APP_ID\")" "$work_dir/weston.log" ||
     fail "the window does not carry the application id $APP_ID"
 echo "ok: the compositor has the window \"Swatchling\", application id $APP_ID"
@@ -71,11 +47,7 @@ screenshot_has_palette() {
     grep -q -i '#FF0000' <<<"$colours" && grep -q -i '#00C0C0' <<<"$colours" &&
         grep -q -i '#E07000' <<<"$colours"
 }
-for _ in $(seq 50); do
-    screenshot_has_palette && break
-    sleep 0.2
-done
-screenshot_has_palette || fail "the compositor's output does not show the palette"
+wait_for screenshot_has_palette || fail "the compositor's output does not show the palette"
 echo "ok: the compositor's output shows the palette"
 
 # Weston draws no frames; where it runs its X server the program goes
@@ -89,24 +61,16 @@ mkdir -p -m 1777 /tmp/.X11-unix
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
     --socket="$x_socket" --idle-time=0 --xwayland --debug --logger-scopes=log \
     --log="$work_dir/weston-x.log" >"$work_dir/weston-x.out" 2>&1 &
-pids+=($!)
+started_pids+=($!)
 x_display() { grep -so 'listening on display :[0-9]*' "$work_dir/weston-x.log" | grep -o ':[0-9]*$'; }
-for _ in $(seq 100); do
-    x_display >/dev/null && break
-    sleep 0.1
-done
-xwayland=$(x_display) || fail "weston started no X server: $(tail -n 3 "$work_dir/weston-x.out")"
+wait_for x_display >/dev/null && xwayland=$(x_display) || fail "weston started no X server: $(tail -n 3 "$work_dir/weston-x.out")"
 env -u QT_QPA_PLATFORM DISPLAY="$xwayland" WAYLAND_DISPLAY="$x_socket" XDG_SESSION_TYPE=wayland \
     WAYLAND_DEBUG=1 "$SWATCHLING" >"$work_dir/swatchling-x.log" 2>&1 &
 swatchling_pid=$!
-pids+=($swatchling_pid)
-window=""
-for _ in $(seq 100); do
-    window=$(DISPLAY=$xwayland xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no Swatchling window on weston's X server: $(cat "$work_dir/swatchling-x.log")"
+started_pids+=($swatchling_pid)
+x11_env=(DISPLAY="$xwayland")
+wait_for swatchling_window_shown || fail "no Swatchling window on weston's X server: $(cat "$work_dir/swatchling-x.log")"
+window=$swatchling_window
 # An absence proves nothing on a log this test cannot read: the registry
 # request first, in either of libwayland's forms (interface@id, interface#id).
 grep -q 'wl_display[@#]1\.get_registry(' "$work_dir/swatchling-x.log" ||
@@ -118,16 +82,24 @@ own_size() {
     [ "$(DISPLAY=$xwayland xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): *//p' |
         tr '\n' x)" = 132x172x ]
 }
+# Weston's window manager keeps the states it grants in the window's
+# property, and the program then asks for the normal state again: a change
+# there since the request is weston's answer, and the latest is the state now.
+DISPLAY=$xwayland xprop -spy -id "$window" _NET_WM_STATE >"$work_dir/states" 2>&1 &
+started_pids+=($!)
+wait_for test -s "$work_dir/states" || fail "xprop does not read the window's state"
+back_as_it_was() {
+    [ "$(wc -l <"$work_dir/states")" -gt "$1" ] &&
+        ! tail -n1 "$work_dir/states" | grep -qE 'FULLSCREEN|MAXIMIZED' && own_size
+}
 for request in maximized_vert,maximized_horz fullscreen; do
+    changes=$(wc -l <"$work_dir/states")
     DISPLAY=$xwayland wmctrl -i -r "$window" -b "add,$request"
-    sleep 0.3
-    for _ in $(seq 50); do
-        own_size && break
-        sleep 0.1
-    done
+    wait_for back_as_it_was "$changes" ||
+        fail "after the request $request the window is $(DISPLAY=$xwayland xwininfo -id \
+            "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' ' ')," \
+            "its states $(tail -n +"$((changes + 1))" "$work_dir/states" | tr '\n' ' ')"
     kill -0 "$swatchling_pid" || fail "Swatchling died: $(tail -n 3 "$work_dir/swatchling-x.log")"
-    own_size || fail "after the request $request the window is $(DISPLAY=$xwayland xwininfo -id \
-        "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' ' ')"
 done
 echo "ok: maximise and full-screen requests leave it alive, 132x172"
 echo "wayland: all checks passed"

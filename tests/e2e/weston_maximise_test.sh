@@ -5,28 +5,26 @@
 # other.) Weston's X11 backend gives it a pointer inside an Xvfb; it follows
 # the X pointer by relative motion, so every jump starts from the corner.
 SWATCHLING=${1:?usage: weston_maximise_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb 1100x850x24
 socket=swatchling-weston-$$
 weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
     --idle-time=0 >"$work_dir/weston.log" 2>&1 &
 started_pids+=($!)
-wait_for test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start: $(tail -n 5 "$work_dir/weston.log")"
+wait_for wayland_answers "$socket" || fail "weston did not start: $(tail -n 5 "$work_dir/weston.log")"
 env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1 \
     "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
 swatchling_pid=$!
 started_pids+=($swatchling_pid)
 wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
+pointer_log=$work_dir/swatchling.log
 
-jump() {
-    xdotool mousemove 0 0
-    settle
-    xdotool mousemove "$1" "$2"
-    settle
-}
-# Qt's maximise button, right of the title, 17 pixels above the palette.
-jump "$((window_x + 2 + 93))" "$((window_y + 2 - 17))"
+# Qt's maximise button, right of the title, 17 pixels above the palette,
+# clicked once the program has the pointer there.
+pointer_away 0 0
+xdotool mousemove "$((window_x + 2 + 93))" "$((window_y + 2 - 17))"
+wait_for wayland_pointer_in "$pointer_log" || fail "the pointer never arrived on the title bar"
 xdotool click 1
 wait_for grep -q 'xdg_toplevel[@#][0-9]*\.set_maximized' "$work_dir/swatchling.log" ||
     fail "the maximise button was not reached"

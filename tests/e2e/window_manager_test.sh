@@ -13,7 +13,7 @@ SWATCHLING=${1:?$usage}
 manager=${2:?$usage}
 PROBE=${3:-}
 scale=${4:-1}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 # manager | command | actions it offers every window whatever the window
 # asks (its policy), or "unlisted" where it lists none | whether it answers a
@@ -64,12 +64,6 @@ start_session_bus
 mkdir -p "$XDG_CONFIG_HOME/i3"
 echo "font pango:DejaVu Sans 9" >"$XDG_CONFIG_HOME/i3/config"
 
-# A manager is up once its check window names itself on the root window.
-manager_up() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
-}
 # shellcheck disable=SC2086 # the command is words from the table
 setsid $command >"$work_dir/manager.log" 2>&1 &
 started_pids+=($!)
@@ -191,11 +185,12 @@ skip_steps=""
 [ "$manager" != i3 ] || skip_steps=minimise
 run_fixed_size_sequences "$window" "$home" "$size" "$manager" "$skip_steps"
 
-# A person's hover: the pointer arrives, then moves on within the swatch. (An
-# arrival alone may come while the manager holds a grab of its own, and the
-# X server then reports it as no crossing at all.)
+# A person's hover: the pointer arrives, then moves on within the swatch,
+# once no client holds the pointer (an arrival while the manager holds a grab
+# of its own is reported as no crossing at all).
+[ -n "$PROBE" ] || fail "the hover waits for the pointer to be free: $usage"
+wait_for "$PROBE" pointer-free || fail "$manager keeps the pointer grabbed"
 point_at_swatch 69 39
-settle
 select_swatch 70 40
 point_at_copy
 xdotool click 1

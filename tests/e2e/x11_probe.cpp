@@ -16,6 +16,13 @@
 //                               as a client older than ICCCM 2 does, and
 //                               prints the text the answer names, or
 //                               "<refused>"; waits 5 s at most
+//   x11_probe pointer-out WINDOW  succeeds where the pointer is off the
+//                               window as its X server has it: neither over
+//                               it nor in the top-level window around it
+//                               (Xwayland puts it over no window once the
+//                               compositor says it left them all)
+//   x11_probe pointer-free      succeeds where no client holds the pointer
+//                               grabbed (it grabs and lets go at once)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -73,6 +80,39 @@ int AskWithNoProperty(Display *display, Atom selection)
     return 1;
 }
 
+bool PointerOut(Display *display, Window window)
+{
+    Window root = None, parent = None, top = window, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(display, top, &root, &parent, &children, &count)) {
+        XFree(children);
+        if (parent == root || parent == None)
+            break;
+        top = parent;
+    }
+    Window child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, root, &root, &child, &rootX, &rootY, &x, &y, &mask) || child != top)
+        return true;
+    XWindowAttributes attributes{};
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) ||
+        !XGetWindowAttributes(display, window, &attributes))
+        return true;
+    return x < 0 || y < 0 || x >= attributes.width || y >= attributes.height;
+}
+
+bool PointerFree(Display *display)
+{
+    const int grabbed = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    if (grabbed != GrabSuccess)
+        return false;
+    XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
 [[noreturn]] void Watch(Display *display, const char *markName)
 {
     const Window root = DefaultRootWindow(display);
@@ -114,11 +154,14 @@ int AskWithNoProperty(Display *display, Atom selection)
 int main(int argc, char *argv[])
 {
     bool known = false;
-    for (const char *command : {"owner", "close", "watch", "ask-and-go", "ask-no-property"})
-        known = known || (argc == 3 && std::strcmp(argv[1], command) == 0);
+    for (const char *command : {"owner", "close", "watch", "ask-and-go", "ask-no-property",
+                                "pointer-out", "pointer-free"})
+        known = known || (argc == (std::strcmp(command, "pointer-free") == 0 ? 2 : 3) &&
+                          std::strcmp(argv[1], command) == 0);
     if (!known) {
         std::fprintf(stderr, "usage: x11_probe owner SELECTION | close WINDOW | watch PROPERTY | "
-                             "ask-and-go SELECTION | ask-no-property SELECTION\n");
+                             "ask-and-go SELECTION | ask-no-property SELECTION | "
+                             "pointer-out WINDOW | pointer-free\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -138,6 +181,10 @@ int main(int argc, char *argv[])
         XSync(display, False);
     } else if (std::strcmp(argv[1], "ask-no-property") == 0) {
         status = AskWithNoProperty(display, XInternAtom(display, argv[2], False));
+    } else if (std::strcmp(argv[1], "pointer-free") == 0) {
+        status = PointerFree(display) ? 0 : 1;
+    } else if (std::strcmp(argv[1], "pointer-out") == 0) {
+        status = PointerOut(display, std::strtoul(argv[2], nullptr, 0)) ? 0 : 1;
     } else if (std::strcmp(argv[1], "owner") == 0) {
         const Atom selection = XInternAtom(display, argv[2], False);
         std::printf("%lu\n", XGetSelectionOwner(display, selection));

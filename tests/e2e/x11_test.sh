@@ -2,7 +2,7 @@
 # End to end on a real X server: the pointer driven by xdotool, the clipboard
 # read back by xclip, as a person would use Swatchling.
 SWATCHLING=${1:?usage: x11_test.sh path/to/swatchling}
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/harness.sh"
 
 start_xvfb
 start_swatchling
@@ -80,20 +80,20 @@ check_swatch 17 16 "rgb<1,0.5,0>"
 check_swatch 60 100 "rgb<0,0.25,0>"
 check_swatch 120 70 "rgb 0.5"
 
-# Freeze on a swatch, wander over others, copy: the frozen one is copied.
+# Freeze on a swatch, wander over others, copy: the frozen one is copied,
+# and its frame stays where it was.
 select_swatch 20 40
 xdotool click 1
-point_at_swatch 100 100
-settle
-point_at_swatch 5 130
-settle
+move_over_palette 100 100
+move_over_palette 5 130
+swatch_framed 20 40 && ! swatch_framed 100 100 && ! swatch_framed 5 130 ||
+    fail "the frame left the frozen swatch at (20, 40)"
 point_at_copy
 xdotool click 1
 expect_clipboard "rgb<0.75,0.375,0>" "frozen selection"
 
 # Release the freeze; the selection follows again.
-point_at_swatch 40 40
-settle
+move_over_palette 40 40
 xdotool click 1
 select_swatch 90 60
 point_at_copy

@@ -21,12 +21,11 @@ start_swatchling "$exe"
 # nothing blurred in between.
 # The palette is drawn a moment after the window appears.
 expected=$( (printf '255,0,0\n%.0s' $(seq 32); printf '255,128,0\n%.0s' $(seq 32)) )
-for _ in $(seq 50); do
+sharp() {
     actual=$(screen_row "$((window_x + 4))" "$((window_y + 4 + 16))" 64)
-    [ "$actual" = "$expected" ] && break
-    sleep 0.1
-done
-[ "$actual" = "$expected" ] || fail "swatches 1 and 10 are not sharp: $(uniq -c <<<"$actual" | tr '\n' ' ')"
+    [ "$actual" = "$expected" ]
+}
+wait_for sharp || fail "swatches 1 and 10 are not sharp: $(uniq -c <<<"$actual" | tr '\n' ' ')"
 echo "ok: twice the size and sharp at 200 %"
 
 select_swatch 70 40

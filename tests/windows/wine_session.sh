@@ -1,7 +1,7 @@
 # Shared by the Windows tests that drive the program: the end-to-end X
 # session (a private Xvfb, pointer and clipboard helpers) with a private Wine
 # prefix, and the program started from the zip. Source it.
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x11_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 
 # Wine's programs go first, then what the X session started.

@@ -31,9 +31,12 @@ dy=$(((top - work_top) - (work_bottom - bottom)))
     fail "the frame ($left,$top)-($right,$bottom) is not centred on the work area ($work_left,$work_top)-($work_right,$work_bottom)"
 echo "ok: a fixed frame with Close only, centred, per-monitor DPI aware"
 
+# The X server has the pointer off the window before xdotool returns; Wine
+# tells the program of it on a timer of its own, and so of the jump back
+# either as an arrival or as a move: the swatch landed on is selected either
+# way.
 outside() {
     xdotool mousemove "$((window_x + window_width + 200))" "$((window_y + window_height / 2))"
-    settle
 }
 
 # From outside onto a swatch, then onto Copy: two jumps, no motion between.

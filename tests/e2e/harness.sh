@@ -1,6 +1,10 @@
-# Shared by the end-to-end tests: a private Xvfb on a free display, a started
-# Swatchling, pointer and clipboard helpers, and the cleanup of every process
-# started here. Source it; it expects $SWATCHLING to name the executable.
+# The harness of the tests that run the program from outside, on X11 and on
+# Wayland: a work folder and runtime folder of the test's own, fail, and the
+# cleanup of every process started here (started_pids); the waits (wait_for,
+# wait_up_to) and the conditions they wait on; a private Xvfb on a free
+# display, a compositor's socket answering, a started Swatchling, window
+# managers caught up, pointer and clipboard helpers. Source it; the helpers
+# that start the program expect $SWATCHLING to name the executable.
 
 set -euo pipefail
 
@@ -80,9 +84,11 @@ start_swatchling() {
     read_client_geometry
 }
 # Its own window, by its process: mutter 48 titles the frame it puts around
-# the window like the window.
+# the window like the window. The program's X server is DISPLAY's, or the one
+# x11_env reaches (as DISPLAY=:N XAUTHORITY=FILE).
+x11_env=()
 swatchling_window_shown() {
-    swatchling_window=$(xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
+    swatchling_window=$(env "${x11_env[@]}" xdotool search --all --onlyvisible --pid "$swatchling_pid" --name '^Swatchling$' 2>/dev/null | head -n1 || true)
     [ -n "$swatchling_window" ]
 }
 
@@ -107,6 +113,39 @@ start_session_bus() {
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work_dir/bus")
 }
 
+# Whether a Wayland compositor answers on socket $1 (a path, or a name in
+# XDG_RUNTIME_DIR): a registry asked for and a sync answered on one
+# connection. Its socket file is there before the compositor listens on it,
+# and a compositor that listens may not yet read its clients.
+wayland_answers() {
+    local path=$1
+    [[ "$path" == /* ]] || path=$XDG_RUNTIME_DIR/$path
+    python3 -c '
+import socket, struct, sys
+connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+connection.settimeout(2)
+connection.connect(sys.argv[1])
+# wl_display (object 1): get_registry (opcode 1) as object 2, sync (opcode 0)
+# as object 3; the sync is answered with wl_callback.done (opcode 0) once
+# every request before it has been.
+connection.sendall(struct.pack("<IIIIII", 1, 12 << 16 | 1, 2, 1, 12 << 16 | 0, 3))
+received = b""
+while True:
+    while len(received) >= 8:
+        sender, size_opcode = struct.unpack_from("<II", received)
+        size = size_opcode >> 16
+        if size < 8 or len(received) < size:
+            break
+        if sender == 3 and size_opcode & 0xFFFF == 0:
+            sys.exit(0)
+        received = received[size:]
+    chunk = connection.recv(4096)
+    if not chunk:
+        sys.exit(1)
+    received += chunk
+' "$path" 2>/dev/null
+}
+
 # The palette on the screen wherever a compositor placed it, found by the
 # orange swatch at level 7 (surface x 16 to 31, y 16 to 31), which the tests
 # never frame: sets window_x, window_y to where the client area starts, as
@@ -121,7 +160,8 @@ find_palette() {
 }
 
 # Every wait of the tests: up to $1 seconds for a command to succeed, looking
-# every 50 ms. A slow machine may scale every wait at once with
+# again every 50 ms (the one sleep here: the pace of the looking, not a
+# wait of its own). A slow machine may scale every wait at once with
 # SWATCHLING_WAIT_SCALE (say 2); a wait that runs out fails with the reason
 # its caller gives.
 wait_up_to() {
@@ -142,6 +182,13 @@ wait_up_to() {
 wait_for() {
     wait_up_to 10 "$@"
 }
+
+# The environment mutter runs with where it starts an X server of its own.
+# It looks for the first display number it can lock from :0 on and gives up
+# after 50 it cannot bind; Xvfb with -displayfd takes numbers from :0 on too,
+# and locks none, so with many tests at once mutter meets nothing but the
+# tests' servers. Where a display manager starts it, it starts at :1024.
+mutter_x_env=(RUNNING_UNDER_GDM=true)
 
 # Whether the Unix sockets of process $1 together hold at least $2 bytes it
 # has not read yet: what a server sent to a stopped client has arrived.
@@ -169,19 +216,40 @@ window_lacks_state() {
     ! window_has_state "$@"
 }
 
-# The window manager handles requests in order: once a later "keep above"
-# request for window $1 shows in its state, the manager has acted on every
-# request before it. A manager that offers no keep-above gives nothing to
-# wait on but time.
+# The window manager handles requests in order: once a later request for
+# window $1 to be kept above (or, where a manager offers no such state, to
+# stick to every desktop: i3) shows in its state, the manager has acted on
+# every request before it. Neither state is one the program undoes.
 manager_caught_up() {
-    if ! xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_ABOVE; then
-        sleep 0.5
-        return 0
+    local supported state
+    supported=$(xprop -root _NET_SUPPORTED)
+    if grep -q _NET_WM_STATE_ABOVE <<<"$supported"; then
+        state=above
+    elif grep -q _NET_WM_STATE_STICKY <<<"$supported"; then
+        state=sticky
+    else
+        fail "the window manager offers neither _NET_WM_STATE_ABOVE nor _NET_WM_STATE_STICKY to wait on"
     fi
-    wmctrl -i -r "$1" -b add,above
-    wait_for window_has_state "$1" ABOVE || return 1
-    wmctrl -i -r "$1" -b remove,above
-    wait_for window_lacks_state "$1" ABOVE
+    wmctrl -i -r "$1" -b "add,$state"
+    wait_for window_has_state "$1" "${state^^}" || return 1
+    wmctrl -i -r "$1" -b "remove,$state"
+    wait_for window_lacks_state "$1" "${state^^}"
+}
+
+# A window manager is up once its check window names itself on the root
+# window.
+manager_up() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
+}
+
+# Whether the client area is within a pixel of "$1,$2" either way (a window
+# manager may centre its own way); sets window_x, window_y as it reads them.
+placed() {
+    read_client_geometry
+    [ $((window_x - $1)) -ge -1 ] && [ $((window_x - $1)) -le 1 ] &&
+        [ $((window_y - $2)) -ge -1 ] && [ $((window_y - $2)) -le 1 ]
 }
 
 # Sequences of requests that another client or the person may make of a
@@ -423,13 +491,59 @@ select_swatch() {
     wait_for swatch_framed "$1" "$2" || fail "no frame appeared on the swatch at ($1, $2)"
 }
 
-# Lets the program catch up with the pointer where nothing visible changes.
-settle() {
-    sleep 0.2
-}
-
 point_at_copy() {
     xdotool mousemove "$((window_x + scale * 66))" "$((window_y + scale * 160))"
+}
+
+# Whether Copy shows the pointer on it: its hover colour, left of its caption.
+copy_hovered() {
+    [ "$(screen_pixel "$((window_x + scale * 8))" "$((window_y + scale * 152))")" = "0,136,255" ]
+}
+copy_not_hovered() {
+    ! copy_hovered
+}
+
+# Moves the pointer to palette position $1 $2 by way of Copy, and waits until
+# the program has taken the move, where a held selection shows no change: a
+# move over the palette takes Copy's hover colour away.
+move_over_palette() {
+    point_at_copy
+    wait_for copy_hovered || fail "Copy did not take its hover colour on the way to ($1, $2)"
+    point_at_swatch "$1" "$2"
+    wait_for copy_not_hovered || fail "the program did not take the pointer's move to ($1, $2)"
+}
+
+# The pointer's crossings of a Wayland client's surfaces, as its log
+# (WAYLAND_DEBUG=1) $1 holds the events it read: whether the last was an
+# enter, and whether it holds a pointer event $2 (enter, leave, motion) after
+# line $3.
+wayland_pointer_in() {
+    grep -E '^\[[0-9. ]*\] +wl_pointer[@#][0-9]+\.(enter|leave)\(' "$1" | tail -n1 | grep -q '\.enter('
+}
+wayland_pointer_out() {
+    ! wayland_pointer_in "$1"
+}
+wayland_pointer_event_since() {
+    tail -n +"$(($3 + 1))" "$1" | grep -qE "^\[[0-9. ]*\] +wl_pointer[@#][0-9]+\.$2\("
+}
+
+# Moves the pointer to $1 $2, off the program's window, and waits until the
+# program has heard it go. A compositor that follows the pointer of the X
+# server it runs in may take in several of its moves at once, and the next
+# move onto the window would then be one within it rather than an arrival.
+# The program's Wayland log tells where pointer_log names one; else its X
+# server does, through x11_probe ($PROBE, with x11_env for the environment
+# that reaches that server; on the X server of the pointer itself the
+# crossing is made before xdotool returns).
+pointer_away() {
+    xdotool mousemove "$1" "$2"
+    if [ -n "${pointer_log:-}" ]; then
+        wait_for wayland_pointer_out "$pointer_log" ||
+            fail "the program never heard the pointer leave: $(grep -E 'wl_pointer[@#][0-9]+\.(enter|leave)' "$pointer_log" | tail -n 2)"
+    else
+        wait_for env "${x11_env[@]}" "$PROBE" pointer-out "$swatchling_window" ||
+            fail "the X server still has the pointer on the window"
+    fi
 }
 
 # The colours of a row of screen pixels, one "r,g,b" a line.
