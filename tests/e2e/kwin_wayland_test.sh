@@ -125,10 +125,9 @@ toplevels() { grep -c 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchlin
 [ "$(toplevels)" -eq 1 ] || fail "the window was shown anew before the request"
 kwin_script "c.fullScreen = true;"
 wait_for prints 2 toplevels || fail "the full-screen request was not undone by a new window"
-sleep 0.5
+kwin_has_it_home() { read_kwin_window && [ "$kwin_window" = "$kwin_home" ]; }
+wait_for kwin_has_it_home || fail "after the request KWin has '$kwin_window', before '$kwin_home'"
 kill -0 "$swatchling_pid" || fail "Swatchling died of the request: $(tail -n 3 "$work_dir/swatchling.log")"
-read_kwin_window
-[ "$kwin_window" = "$kwin_home" ] || fail "after the request KWin has '$kwin_window', before '$kwin_home'"
 wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
     fail "the window moved from $home to $window_x,$window_y"
 swatch_framed 100 10 || fail "the selected swatch lost its frame when the window was shown anew"

@@ -23,8 +23,14 @@ floating_as_shown() { [ "$(node)" = "floating_con Swatchling normal 0 132x172" ]
 wait_for floating_as_shown || fail "sway shows the window as: $(node)"
 echo "ok: floating, 132x172, in sway's frame with the title"
 
+asked_from=$(wc -l <"$work_dir/swatchling.log")
 swaymsg -q '[app_id="org.swatchling.Swatchling"] fullscreen enable'
-sleep 0.5
+configured_since() {
+    tail -n +"$(($2 + 1))" "$1" | grep -v -- '->' | grep -q 'xdg_surface[@#][0-9]*\.configure('
+}
+wait_for configured_since "$work_dir/swatchling.log" "$asked_from" &&
+    wait_for configures_answered "$work_dir/swatchling.log" ||
+    fail "the program did not answer sway's full-screen configure"
 in_place() { floating_as_shown && find_palette && [ "$window_x,$window_y" = "$home" ]; }
 wait_for in_place || fail "after a full-screen request: $(node) at $window_x,$window_y, not $home"
 echo "ok: after a full-screen request, floating at its size at $home"
