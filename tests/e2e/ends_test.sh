@@ -82,6 +82,10 @@ while IFS='|' read -r manager end status text; do
     wait "$swatchling_pid" || actual=$?
     [ "$actual" -eq "$status" ] ||
         fail "$what: exit status $actual, expected $status: $(tail -n 3 "$work_dir/swatchling.log")"
+    # A clean end is a quiet one: nothing about requests for a window that
+    # another client destroyed.
+    [ "$status" -ne 0 ] || ! grep -q "XCB error" "$work_dir/swatchling.log" ||
+        fail "$what: the program wrote X errors: $(grep -m 3 "XCB error" "$work_dir/swatchling.log")"
     if [ "$text" = kept ]; then
         expect_clipboard "rgb<0,0.75,0.75>" "$what: status $actual, the text kept"
     else
