@@ -1,5 +1,7 @@
 #include "end_bound.h"
 
+#include "platform_facts.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -32,7 +34,7 @@ void BoundTheEnd(int status)
     // for a read prepared for the other and never made (under sway, one end
     // in four of those with nothing copied). The process ends at once
     // instead, and the compositor takes the window away with the connection.
-    if (qGuiApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (qGuiApp && RunsOnWayland()) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
