@@ -44,7 +44,8 @@ public:
             if (QGuiApplication::mouseButtons() != Qt::NoButton || leaveHeld_)
                 return false;
             leaveHeld_ = true;
-            QMetaObject::invokeMethod(this, [this] { DeliverHeld(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { DeliverHeld(); }, Qt::QueuedConnection);
             return true;
         case QEvent::Enter:
             if (!leaveHeld_)
