@@ -7,6 +7,7 @@
 #include "drawing_surface.h"
 #include "look.h"
 #include "palette_drawing.h"
+#include "pointer_arrival.h"
 #include "qt_text.h"
 #include "swatch_at.h"
 #include "window_rules.h"
@@ -61,8 +62,10 @@ frmMain::frmMain(QWidget *parent)
 void frmMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!std::exchange(shownBefore_, true) && windowHandle())
+    if (!std::exchange(shownBefore_, true) && windowHandle()) {
         KeepWindowRules(*windowHandle(), size(), [this] { Paint(); });
+        KeepPointerArrivals(*windowHandle());
+    }
 }
 
 void frmMain::Load()

@@ -3,7 +3,8 @@
 # itself: the window floats at its fixed size in sway's frame with the
 # title, a full-screen request leaves it as it was, and so does every
 # sequence of requests of the table that sway can make, hover frames a swatch
-# and Copy copies, and the copy pastes after a close through sway.
+# and Copy copies, Copy shows the pointer that jumps out and straight back
+# onto it, and the copy pastes after a close through sway.
 SWATCHLING=${1:?usage: sway_test.sh path/to/swatchling}
 source "$(dirname "$0")/x11_session.sh"
 SWATCHLING=$(sway_client_program "$SWATCHLING")
@@ -96,6 +97,17 @@ paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n
 copied() { [ "$(paste)" = "rgb<0,0.75,0.75>" ]; }
 wait_for copied || fail "the clipboard holds '$(paste)'"
 echo "ok: hover frames the swatch, and Copy copies"
+
+# Out of the window and straight back onto Copy in one go: sway tells of the
+# leave and the enter at once, and Copy takes its hover colour on arrival,
+# with no move after it. Ten times: the toolkit alone lost the arrival in
+# about three of four.
+for round in $(seq 10); do
+    select_swatch 70 40
+    xdotool mousemove 1023 767 mousemove "$((window_x + 66))" "$((window_y + 160))"
+    wait_for copy_hovered || fail "round $round: Copy did not take its hover colour on arrival"
+done
+echo "ok: a leave and an enter at once onto Copy, ten times: its hover colour on arrival"
 
 if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
     mkdir -p "$SWATCHLING_SCREENSHOTS"
