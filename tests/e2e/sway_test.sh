@@ -30,6 +30,29 @@ in_place() { floating_as_shown && find_palette && [ "$window_x,$window_y" = "$ho
 wait_for in_place || fail "after a full-screen request: $(node) at $window_x,$window_y, not $home"
 echo "ok: after a full-screen request, floating at its size at $home"
 
+select_swatch 70 40
+xdotool mousemove 0 0
+settle
+point_at_copy
+copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
+wait_for copy_hovered || fail "Copy did not take its hover colour"
+xdotool click 1
+paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null || true; }
+copied() { [ "$(paste)" = "rgb<0,0.75,0.75>" ]; }
+wait_for copied || fail "the clipboard holds '$(paste)'"
+echo "ok: hover frames the swatch, and Copy copies"
+
+# Out of the window and straight back onto Copy in one go: sway tells of the
+# leave and the enter at once, and Copy takes its hover colour on arrival,
+# with no move after it. Ten times: the toolkit alone lost the arrival in
+# about three of four.
+for round in $(seq 10); do
+    select_swatch 70 40
+    xdotool mousemove 1023 767 mousemove "$((window_x + 66))" "$((window_y + 160))"
+    wait_for copy_hovered || fail "round $round: Copy did not take its hover colour on arrival"
+done
+echo "ok: a leave and an enter at once onto Copy, ten times: its hover colour on arrival"
+
 # The table of requests, from sway's side, to the window by its process.
 # Sway has no maximised state; its nearest, a tile of the whole workspace
 # (floating disable), is a layout of sway's that a window cannot leave by
@@ -84,30 +107,11 @@ sway_state() {
     echo "sway has $(sway_node "$1" | tr '\n' ' ')(type, full-screen mode, size, frame)," \
         "the palette at $window_x,$window_y, committed: $(committed_geometries "$work_dir/swatchling.log" | tr '\n' ' ')"
 }
+# Last of the checks that move the pointer: sway 1.7, once a tile is floated
+# again, may tell the window of a pointer motion with no frame event after
+# it, which the window then waits for (WAYLAND_DEBUG showed the motion alone
+# until the next move, in 8 of 36 runs side by side).
 sequence_steps=sway run_fixed_size_sequences "$swatchling_pid" "$home" 132x172 sway "minimise max/unmax"
-
-select_swatch 70 40
-xdotool mousemove 0 0
-settle
-point_at_copy
-copy_hovered() { [ "$(screen_pixel "$((window_x + 8))" "$((window_y + 152))")" = "0,136,255" ]; }
-wait_for copy_hovered || fail "Copy did not take its hover colour"
-xdotool click 1
-paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null || true; }
-copied() { [ "$(paste)" = "rgb<0,0.75,0.75>" ]; }
-wait_for copied || fail "the clipboard holds '$(paste)'"
-echo "ok: hover frames the swatch, and Copy copies"
-
-# Out of the window and straight back onto Copy in one go: sway tells of the
-# leave and the enter at once, and Copy takes its hover colour on arrival,
-# with no move after it. Ten times: the toolkit alone lost the arrival in
-# about three of four.
-for round in $(seq 10); do
-    select_swatch 70 40
-    xdotool mousemove 1023 767 mousemove "$((window_x + 66))" "$((window_y + 160))"
-    wait_for copy_hovered || fail "round $round: Copy did not take its hover colour on arrival"
-done
-echo "ok: a leave and an enter at once onto Copy, ten times: its hover colour on arrival"
 
 if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
     mkdir -p "$SWATCHLING_SCREENSHOTS"
