@@ -160,6 +160,7 @@ kwin_request() {
     # made once the script says so.
     kwin_script "$2 var done = true;" "print('$tag' + (typeof done === 'undefined' ? 'no window' : 'done'));"
     wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin ran no script for $2"
+    kwin_unload_script
     grep -q "${tag}done" "$work_dir/kwin.log" || fail "KWin found no window for $2"
 }
 # Sets kwin_state to "full-screen minimised maximised x,y WxH client-WxH" of
@@ -174,6 +175,7 @@ read_kwin_state() {
         c.frameGeometry.height + ' ' + inside.width + 'x' + inside.height;" \
         "print('$tag' + (typeof state === 'undefined' ? 'none' : state));"
     wait_for grep -q "$tag" "$work_dir/kwin.log" || fail "KWin did not describe the window"
+    kwin_unload_script
     kwin_state=$(grep -o "$tag.*" "$work_dir/kwin.log" | head -n1)
     kwin_state=${kwin_state#"$tag"}
 }

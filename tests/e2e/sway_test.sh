@@ -3,7 +3,8 @@
 # itself: the window floats at its fixed size in sway's frame with the
 # title, a full-screen request leaves it as it was, and so does every
 # sequence of requests of the table that sway can make, hover frames a swatch
-# and Copy copies, and the copy pastes after a close through sway.
+# and Copy copies, Copy shows the pointer that jumps out and straight back
+# onto it, and the copy pastes after a close through sway.
 SWATCHLING=${1:?usage: sway_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
 SWATCHLING=$(sway_client_program "$SWATCHLING")
@@ -34,6 +35,27 @@ wait_for configured_since "$work_dir/swatchling.log" "$asked_from" &&
 in_place() { floating_as_shown && find_palette && [ "$window_x,$window_y" = "$home" ]; }
 wait_for in_place || fail "after a full-screen request: $(node) at $window_x,$window_y, not $home"
 echo "ok: after a full-screen request, floating at its size at $home"
+
+select_swatch 70 40
+xdotool mousemove 0 0
+point_at_copy
+wait_for copy_hovered || fail "Copy did not take its hover colour"
+xdotool click 1
+paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null || true; }
+copied() { [ "$(paste)" = "rgb<0,0.75,0.75>" ]; }
+wait_for copied || fail "the clipboard holds '$(paste)'"
+echo "ok: hover frames the swatch, and Copy copies"
+
+# Out of the window and straight back onto Copy in one go: sway tells of the
+# leave and the enter at once, and Copy takes its hover colour on arrival,
+# with no move after it. Ten times: the toolkit alone lost the arrival in
+# about three of four.
+for round in $(seq 10); do
+    select_swatch 70 40
+    xdotool mousemove 1023 767 mousemove "$((window_x + 66))" "$((window_y + 160))"
+    wait_for copy_hovered || fail "round $round: Copy did not take its hover colour on arrival"
+done
+echo "ok: a leave and an enter at once onto Copy, ten times: its hover colour on arrival"
 
 # The table of requests, from sway's side, to the window by its process.
 # Sway has no maximised state; its nearest, a tile of the whole workspace
@@ -89,17 +111,11 @@ sway_state() {
     echo "sway has $(sway_node "$1" | tr '\n' ' ')(type, full-screen mode, size, frame)," \
         "the palette at $window_x,$window_y, committed: $(committed_geometries "$work_dir/swatchling.log" | tr '\n' ' ')"
 }
+# Last of the checks that move the pointer: sway 1.7, once a tile is floated
+# again, may tell the window of a pointer motion with no frame event after
+# it, which the window then waits for (WAYLAND_DEBUG showed the motion alone
+# until the next move, in 8 of 36 runs side by side).
 sequence_steps=sway run_fixed_size_sequences "$swatchling_pid" "$home" 132x172 sway "minimise max/unmax"
-
-select_swatch 70 40
-xdotool mousemove 0 0
-point_at_copy
-wait_for copy_hovered || fail "Copy did not take its hover colour"
-xdotool click 1
-paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null || true; }
-copied() { [ "$(paste)" = "rgb<0,0.75,0.75>" ]; }
-wait_for copied || fail "the clipboard holds '$(paste)'"
-echo "ok: hover frames the swatch, and Copy copies"
 
 if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
     mkdir -p "$SWATCHLING_SCREENSHOTS"
