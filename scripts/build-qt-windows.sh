@@ -16,7 +16,7 @@
 # with a stable link qt-windows next to it that the windows preset uses.
 # A stamp there records the source version and a hash of the build
 # settings; a later run reuses the build when both match and builds again
-# when either changed. The root stays in the same cache (root-trixie, made
+# when either changed, removing the builds of other versions. The root stays in the same cache (root-trixie, made
 # once, owned by root) for later builds. Prints the Qt's prefix on its last
 # line.
 #
@@ -207,4 +207,8 @@ cp "$src"/debian/copyright "$dir/prefix/licenses/debian-copyright"
 rm -rf "$dir/src" "$dir/build" "$dir/build-host"
 echo "$stamp_text" >"$dir/stamp"
 ln -sfn "qt-windows-$version" "$cache/qt-windows"
+# Earlier versions' builds are of no more use.
+for old in "$cache"/qt-windows-*; do
+    [ "$old" = "$dir" ] || [ ! -d "$old" ] || rm -rf "$old"
+done
 echo "$dir/prefix"
