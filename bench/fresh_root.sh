@@ -78,31 +78,19 @@ root=$dir/$name
 log=$dir/$name.log
 user=newcomer
 
-# The same Debian archive as this machine's apt: its entries for its own
-# release (and that release's updates and security suites), renamed for the
-# root's release.
-host_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-debian_entries() {
-    apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT) $(TARGET_OF)' |
-        awk -v host="$host_release" '$4 == "deb" && ($2 == host || index($2, host "-") == 1)' |
-        sort -u
+# The minbase root of each release: from the Debian archive this machine's
+# apt uses, with its entries for its own release (and that release's updates
+# and security suites) renamed for the root's.
+source "$repo/scripts/debian-root.sh"
+add_user() {
+    chroot "$1" useradd --create-home --shell /bin/bash "$user"
+    echo "$user ALL=(ALL) NOPASSWD: ALL" >"$1/etc/sudoers.d/$user"
+    chmod 440 "$1/etc/sudoers.d/$user"
 }
-mirror=$(debian_entries | awk -v host="$host_release" '$2 == host { print $1; exit }')
-[ -n "$mirror" ] || { echo "no Debian archive for $host_release in this machine's apt" >&2; exit 1; }
-if [ ! -f "$base/.complete" ]; then
-    rm -rf "$base"
-    echo "making the $release minbase root in $base from $mirror" >&2
-    debootstrap --variant=minbase --include=sudo,git "$release" "$base" "$mirror" >&2
-    rm -f "$base/etc/apt/sources.list" "$base"/etc/apt/sources.list.d/*
-    debian_entries | awk -v host="$host_release" -v release="$release" '
-        { suite = release substr($2, length(host) + 1); print "deb " $1 " " suite " " $3 }' |
-        sort -u >"$base/etc/apt/sources.list"
-    chroot "$base" useradd --create-home --shell /bin/bash "$user"
-    echo "$user ALL=(ALL) NOPASSWD: ALL" >"$base/etc/sudoers.d/$user"
-    chmod 440 "$base/etc/sudoers.d/$user"
-    chroot "$base" apt-get clean
-    touch "$base/.complete"
-fi
+exec 7>"$base.lock"
+flock 7
+debian_root_bootstrap "$release" "$base" sudo,git add_user
+flock -u 7
 
 [ ! -e "$root" ] || { echo "$root exists; give another --name" >&2; exit 1; }
 cp -a "$base" "$root"
@@ -112,33 +100,21 @@ git clone -q --no-checkout "$repo" "$root$clone"
 git -C "$root$clone" checkout -q -B fresh-root "$commit"
 chroot "$root" chown -R "$user:$user" "$clone"
 
-mounts=(proc sys dev dev/pts dev/shm tmp)
 cleanup() {
-    local pid i
-    # Whatever still runs in the root: started by this run, so ended here.
-    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill -9 "$pid" 2>/dev/null || true
-    done
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        umount -l "$root/${mounts[i]}" 2>/dev/null || true
-    done
+    # Whatever still runs in the root was started by this run, so it ends
+    # here, and every mount below the root goes with it.
+    debian_root_release "$root"
     if ! $keep; then
-        if grep -q " $root/" /proc/mounts; then
+        if debian_root_has_mounts "$root"; then
             echo "mounts left in $root; not deleting it" >&2
         else
-            rm -rf "$root"
+            rm -rf --one-file-system "$root"
         fi
     fi
     [ -z "${load_pid:-}" ] || kill "$load_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-
-mount -t proc proc "$root/proc"
-mount -t sysfs sys "$root/sys"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
-mount -t tmpfs -o mode=1777 tmp "$root/tmp"
+debian_root_mount "$root"
 
 (
     while sleep 30; do

@@ -4,18 +4,41 @@
 # the LGPL), the MinGW-w64 runtime, and the licence texts.
 
 # Qt's libraries beside the program; its platform and style plugins in the
-# folders beside the program where Qt looks for them.
+# folders beside the program where Qt looks for them. The native Windows
+# style is the plugin qmodernwindowsstyle where Qt has it (since 6.7, with
+# the Windows 11 style) and qwindowsvistastyle where it has not.
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
     DESTINATION .)
+if(NOT TARGET Qt6::QWindowsIntegrationPlugin)
+    message(FATAL_ERROR "The Qt for Windows in ${SWATCHLING_QT_WINDOWS} has no Windows platform plugin")
+endif()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+set(SWATCHLING_WINDOWS_STYLE)
+foreach(style IN ITEMS QModernWindowsStylePlugin QWindowsVistaStylePlugin)
+    if(TARGET Qt6::${style})
+        set(SWATCHLING_WINDOWS_STYLE Qt6::${style})
+        break()
+    endif()
+endforeach()
+if(NOT SWATCHLING_WINDOWS_STYLE)
+    message(FATAL_ERROR "The Qt for Windows in ${SWATCHLING_QT_WINDOWS} has no Windows style plugin")
+endif()
+install(FILES $<TARGET_FILE:${SWATCHLING_WINDOWS_STYLE}> DESTINATION styles)
 
 # The compiler's runtime, as Debian's MinGW-w64 packages ship it, without
-# the debugging symbols that make up most of their size.
+# the debugging symbols that make up most of their size: the one Qt was
+# built with where it sits beside Qt's DLLs (scripts/build-qt-windows.sh puts
+# it there; Qt's DLLs need it, and it serves a program built with an earlier
+# compiler too), else this compiler's own.
+get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
 set(runtime)
 foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(EXISTS ${qt_prefix}/bin/${dll})
+        set(path ${qt_prefix}/bin/${dll})
+    else()
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+            OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    endif()
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
         message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
     endif()
@@ -34,7 +57,6 @@ set(CPACK_STRIP_FILES ON)
 # The licence texts: ours; Qt's LGPL with the GPL it adds to; and Debian's
 # record of Qt's authors and licences, which holds the notices of the code
 # Qt bundles. scripts/build-qt-windows.sh keeps them beside the Qt it builds.
-get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
 set(qt_licenses ${qt_prefix}/licenses)
 if(NOT EXISTS "${qt_licenses}/LGPL-3.0-only.txt" OR NOT EXISTS "${qt_licenses}/debian-copyright")
     message(FATAL_ERROR "No Qt licence texts in ${qt_licenses}: "

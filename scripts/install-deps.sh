@@ -83,14 +83,14 @@ test_packages=(
     gir1.2-atspi-2.0
 )
 
-# The Windows build and its tests: Debian's cross compiler, Qt's host tools
-# and what building the Qt for Windows from source takes, the installer
-# maker, and Wine on a private Xvfb, driven as the Linux program is.
+# The Windows build and its tests: Debian's cross compiler, what building
+# the Qt for Windows takes (a Debian 13 root to build it in, which holds the
+# rest), the installer maker, and Wine on a private Xvfb, driven as the
+# Linux program is.
 windows_packages=(
     g++-mingw-w64-x86-64-posix
-    qt6-base-dev-tools
-    perl
-    python3
+    debootstrap
+    util-linux
     nsis
     zip
     unzip

@@ -15,9 +15,10 @@
 # /var/tmp/swatchling-fresh-root, and tests the committed HEAD; its mounts
 # and the copy it ran in are gone afterwards.
 #
-# The Windows form builds a Qt for Windows from Debian's source the first
-# time (scripts/build-qt-windows.sh, cached in ~/.cache/swatchling), at the
-# lowest priority while the Linux tests run. Without --windows nothing for
+# The Windows form builds the Qt for Windows from Debian 13's source, in a
+# Debian 13 root, the first time (scripts/build-qt-windows.sh, through sudo
+# when not root; cached in ~/.cache/swatchling), at the lowest priority
+# while the Linux tests run. Without --windows nothing for
 # Windows is installed, built or looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."

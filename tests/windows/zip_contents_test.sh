@@ -5,8 +5,11 @@
 # program is a windowed one; and Windows finds its icon in four sizes, its
 # version information and its manifest.
 set -euo pipefail
-zip=${1:?usage: zip_contents_test.sh swatchling-VERSION-win64.zip path/to/win32_probe.exe}
-probe=${2:?usage: zip_contents_test.sh ZIP path/to/win32_probe.exe}
+usage="usage: zip_contents_test.sh swatchling-VERSION-win64.zip path/to/win32_probe.exe STYLE_PLUGIN.dll"
+zip=${1:?$usage}
+probe=${2:?$usage}
+# The Windows style plugin of the Qt the program was built with.
+style=${3:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_prefix.sh"
 
@@ -29,7 +32,7 @@ libgcc_s_seh-1.dll
 libstdc++-6.dll
 libwinpthread-1.dll
 platforms/qwindows.dll
-styles/qwindowsvistastyle.dll
+styles/$style
 swatchling.exe"
 entries=$(unzip -Z1 "$zip" | grep -v '/$')
 outside=$(grep -v "^$name/" <<<"$entries" || true)
