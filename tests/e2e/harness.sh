@@ -428,7 +428,8 @@ pointer_away() {
         wait_for wayland_pointer_out "$pointer_log" ||
             fail "the program never heard the pointer leave: $(grep -E 'wl_pointer[@#][0-9]+\.(enter|leave)' "$pointer_log" | tail -n 2)"
     else
-        wait_for env "${x11_env[@]}" "$PROBE" pointer-out "$swatchling_window" ||
+        wait_for env "${x11_env[@]}" "${PROBE:?pointer_away needs x11_probe as PROBE}" pointer-out \
+            "$swatchling_window" ||
             fail "the X server still has the pointer on the window"
     fi
 }
