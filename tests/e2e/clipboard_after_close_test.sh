@@ -292,14 +292,19 @@ if [ "$system" = x11 ]; then
 fi
 
 # A second Swatchling takes the clipboard, and the first's helper goes.
+# (Gone, or a zombie not yet reaped.)
+gone() { ! kill -0 "$1" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 copy_then_end close 20 24 "rgb<0.875,0.4375,0>"
-! kill -0 "$first" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$first/stat")" = Z ] ||
-    fail "the first Swatchling's helper ($first) is still there"
+gone "$first" || fail "the first Swatchling's helper ($first) is still there"
 count_left 1 || fail "not one process stayed behind after two: $(ours_left)"
 echo "ok: after two Swatchlings, one process stays, serving the second text"
 
+# Waited on by its own process: a look through every process takes long on
+# a busy machine.
+second=$(ours_left)
 copy_elsewhere "another program's text"
-wait_up_to 2 count_left 0 || fail "still there 2 s after another client copied: $(ours_left)"
+wait_up_to 2 gone "$second" || fail "still there 2 s after another client copied: $second"
+count_left 0 || fail "processes stayed behind after another client copied: $(ours_left)"
 pastes "another program's text" || fail "after another client copied: '$(paste)'"
 echo "ok: another client's copy ends what stayed behind"
 

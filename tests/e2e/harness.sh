@@ -427,14 +427,17 @@ configures_answered() {
 # What a program started with the mark "NAME=VALUE" $1 in its environment
 # left behind: the processes that carry it, one id a line, but zombies and
 # process $2 (the program itself while it runs). Every process the program
-# starts inherits the mark.
+# starts inherits the mark. One grep reads every process's environment: a
+# command of its own for each process on the machine took seconds where
+# thousands run.
 left_behind() {
-    local proc state
-    for proc in /proc/[0-9]*; do
-        state=$(awk '{ print $3 }' "$proc/stat" 2>/dev/null) || continue
-        [ "$state" != Z ] || continue
-        [ "${proc#/proc/}" != "${2:-}" ] || continue
-        grep -qzx "$1" "$proc/environ" 2>/dev/null && echo "${proc#/proc/}"
+    local environ pid state
+    grep -l -s -z -x -F -e "$1" /proc/[0-9]*/environ 2>/dev/null | while read -r environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != "${2:-}" ] || continue
+        state=$(sed 's/.*) //; s/ .*//' "/proc/$pid/stat" 2>/dev/null) || continue
+        [ "$state" != Z ] && echo "$pid"
     done
     return 0
 }
@@ -541,7 +544,8 @@ pointer_away() {
         wait_for wayland_pointer_out "$pointer_log" ||
             fail "the program never heard the pointer leave: $(grep -E 'wl_pointer[@#][0-9]+\.(enter|leave)' "$pointer_log" | tail -n 2)"
     else
-        wait_for env "${x11_env[@]}" "$PROBE" pointer-out "$swatchling_window" ||
+        wait_for env "${x11_env[@]}" "${PROBE:?pointer_away needs x11_probe as PROBE}" pointer-out \
+            "$swatchling_window" ||
             fail "the X server still has the pointer on the window"
     fi
 }
