@@ -40,8 +40,7 @@ void BoundTheEnd(int status)
     }
     // Only Qt's X11 platform hands the clipboard over as it closes; on
     // Wayland the text the program still owns goes with it.
-    const bool handsOver = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb") &&
-                           QGuiApplication::clipboard()->ownsClipboard();
+    const bool handsOver = qGuiApp && RunsOnX11() && QGuiApplication::clipboard()->ownsClipboard();
     const auto bound = handsOver ? kEndBoundOwningClipboard : kEndBound;
     try {
         std::thread([bound, status] {

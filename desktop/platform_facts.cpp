@@ -16,6 +16,11 @@ bool RunsOnWayland()
     return IsWaylandPlatform(QGuiApplication::platformName().toLatin1());
 }
 
+bool RunsOnX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 PlatformFacts::PlatformFacts(const ToolkitArguments &arguments)
     : platforms(arguments.platform.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : arguments.platform),
       xDisplay(arguments.display.isEmpty() ? qgetenv("DISPLAY") : arguments.display)

@@ -24,9 +24,10 @@ struct ToolkitArguments {
 // of Qt's Wayland platforms (wayland, wayland-egl and the others).
 bool IsWaylandPlatform(const QByteArray &platform);
 
-// Once the toolkit has started: whether it runs on a Wayland platform, as Qt
-// says, whatever it was asked to try.
+// Once the toolkit has started: whether it runs on a Wayland platform, or on
+// its X11 one, as Qt says, whatever it was asked to try.
 bool RunsOnWayland();
+bool RunsOnX11();
 
 class PlatformFacts {
 public:

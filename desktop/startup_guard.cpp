@@ -219,9 +219,8 @@ void StartupGuard::RequireScreen(QSize window)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QString platform = QGuiApplication::platformName();
-    const QString where = platform == QLatin1String("xcb")
-                              ? QStringLiteral("the X display %1").arg(Quoted(xDisplay))
-                              : QStringLiteral("Qt's display platform %1").arg(platform);
+    const QString where = RunsOnX11() ? QStringLiteral("the X display %1").arg(Quoted(xDisplay))
+                                      : QStringLiteral("Qt's display platform %1").arg(platform);
     if (!screen)
         ExitStartFailed(QStringLiteral("%1 offers no screen to show the window on").arg(where));
     if (screen->depth() < kLeastDepth)
