@@ -21,6 +21,10 @@ struct Frame {
     bool inDevicePixels = false;
 };
 
+// The frame as the toolkit itself knows it: all there is to know where the
+// window system is not asked (another platform, or none that offers more).
+Frame ToolkitFrame(QWindow &window);
+
 // A frame that can be moved and closed, and nothing else: no resizing, no
 // minimise, no maximise. Call it after the window exists, before it is shown.
 void AskForMoveAndCloseFrame(QWindow &window);

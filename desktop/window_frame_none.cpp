@@ -11,7 +11,7 @@ void AskForMoveAndCloseFrame(QWindow &) {}
 
 std::optional<Frame> FrameMargins(QWindow &window)
 {
-    return Frame{window.frameMargins()};
+    return ToolkitFrame(window);
 }
 
 std::optional<Frame> ExpectedFrameMargins(QWindow &window)

@@ -183,7 +183,7 @@ std::optional<Frame> FrameMargins(QWindow &window)
 {
     const auto x11 = X11WindowOf(window);
     if (!x11)
-        return Frame{window.frameMargins()};
+        return ToolkitFrame(window);
     const xcb_atom_t extents = Atom(x11->connection, "_NET_FRAME_EXTENTS");
     const xcb_window_t root = RootOf(*x11);
     // A manager that never tells (i3) is seen in the frame it put the window in.
@@ -197,7 +197,7 @@ std::optional<Frame> ExpectedFrameMargins(QWindow &window)
 {
     const auto x11 = X11WindowOf(window);
     if (!x11)
-        return Frame{window.frameMargins()};
+        return ToolkitFrame(window);
     xcb_connection_t *const connection = x11->connection;
     const xcb_window_t root = RootOf(*x11);
     if (root == XCB_WINDOW_NONE || !ManagerRuns(connection, root))
