@@ -28,6 +28,10 @@ enum class QtSays : std::uint8_t {
     // process: 'The Wayland connection broke. Did the Wayland compositor
     // die?', or '... experienced a fatal error: ...'.
     WaylandConnectionLost,
+    // Qt's Wayland platform, where its start fails in a later step for want
+    // of what the lost connection would have given (Qt 6.8: 'Loading shell
+    // integration failed.'), in its logging category.
+    WaylandStartFailed,
 };
 
 struct QtText {
@@ -37,11 +41,12 @@ struct QtText {
     std::string_view text;
 };
 
-inline constexpr std::array<QtText, 4> kQtTexts = {{
+inline constexpr std::array<QtText, 5> kQtTexts = {{
     {QtSays::PluginMissing, "could not find the qt platform plugin \"%1\""},
     {QtSays::PluginFailed, "could not load the qt platform plugin \"%1\""},
     {QtSays::AvailablePlatforms, "Available platform plugins are:"},
     {QtSays::WaylandConnectionLost, "The Wayland connection"},
+    {QtSays::WaylandStartFailed, "failed"},
 }};
 
 // The logging category of the messages of Qt's Wayland platform.

@@ -98,7 +98,7 @@ std::optional<std::string> WaylandFailedWhileStarting()
         return std::nullopt;
     for (const HeldMessage &message : held)
         if (message.category == kWaylandCategory &&
-            message.text.contains(QLatin1String("failed"), Qt::CaseInsensitive)) {
+            QtSaid(message.text, QtSays::WaylandStartFailed)) {
             QString reason = message.text.trimmed();
             if (reason.endsWith(QLatin1Char('.')))
                 reason.chop(1);

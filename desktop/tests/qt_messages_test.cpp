@@ -63,15 +63,19 @@ void QtMessagesTest::qtSaysIt_data()
     QTest::addColumn<QByteArray>("platform"); // -platform
     QTest::addColumn<bool>("compositor");     // a broken one at WAYLAND_DISPLAY
     QTest::addColumn<QtSays>("what");
+    // What Qt says instead where it fails a step later (a later Qt), if any.
+    QTest::addColumn<QtSays>("orElse");
 
     QTest::newRow("a platform that is not there")
-        << QByteArray("nonesuch") << false << QtSays::PluginMissing;
+        << QByteArray("nonesuch") << false << QtSays::PluginMissing << QtSays::PluginMissing;
     QTest::newRow("the platforms there are")
-        << QByteArray("nonesuch") << false << QtSays::AvailablePlatforms;
+        << QByteArray("nonesuch") << false << QtSays::AvailablePlatforms
+        << QtSays::AvailablePlatforms;
     QTest::newRow("a platform that cannot start: X11 without a display")
-        << QByteArray("xcb") << false << QtSays::PluginFailed;
+        << QByteArray("xcb") << false << QtSays::PluginFailed << QtSays::PluginFailed;
     QTest::newRow("the Wayland connection lost while Qt starts")
-        << QByteArray("wayland") << true << QtSays::WaylandConnectionLost;
+        << QByteArray("wayland") << true << QtSays::WaylandConnectionLost
+        << QtSays::WaylandStartFailed;
 }
 
 void QtMessagesTest::qtSaysIt()
@@ -79,6 +83,7 @@ void QtMessagesTest::qtSaysIt()
     QFETCH(QByteArray, platform);
     QFETCH(bool, compositor);
     QFETCH(QtSays, what);
+    QFETCH(QtSays, orElse);
 
     QTemporaryDir dir;
     const QString socket = dir.filePath(QStringLiteral("wayland-broken"));
@@ -103,9 +108,15 @@ void QtMessagesTest::qtSaysIt()
 
     const QString said = QString::fromUtf8(child.readAllStandardOutput());
     QVERIFY2(!said.contains(QLatin1String("ran to the end")), qPrintable(said));
+    // Qt's Wayland platform's own messages count in its category only.
+    const auto says = [&](const QString &line, QtSays text) {
+        return (text != QtSays::WaylandStartFailed ||
+                line.section(QLatin1Char('\t'), 0, 0) == QLatin1String(kWaylandCategory)) &&
+               QtSaid(line.section(QLatin1Char('\t'), 1), text, platform);
+    };
     bool found = false;
     for (const QString &line : said.split(QLatin1Char('\n')))
-        found = found || QtSaid(line.section(QLatin1Char('\t'), 1), what, platform);
+        found = found || says(line, what) || says(line, orElse);
     QVERIFY2(
         found,
         qPrintable(
