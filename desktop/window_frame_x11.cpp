@@ -47,8 +47,11 @@ constexpr MotifHints kMoveAndClose{kMotifFunctions | kMotifDecorations,
                                    kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
 
 // How long a window manager that says it answers a frame extents request may
-// take to answer, and how often to look.
-constexpr auto kFrameAnswerWait = std::chrono::milliseconds(200);
+// take to answer, and how often to look. A busy machine's manager can take
+// hundreds of milliseconds (metacity did, on two shared cores), and one that
+// answers too late sees the window move once it is mapped; only a manager
+// that never answers costs the whole wait.
+constexpr auto kFrameAnswerWait = std::chrono::milliseconds(1000);
 constexpr auto kFrameAnswerPoll = std::chrono::milliseconds(1);
 
 struct X11Window {

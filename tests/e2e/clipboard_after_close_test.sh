@@ -106,7 +106,7 @@ start_desktop() {
         env "${mutter_x_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland \
             "${x11_server[@]}" --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
         started_pids+=($!)
-        wait_for test -S "$runtime/$socket" ||
+        wait_for wayland_answers "$socket" ||
             fail "mutter did not start: $(tail -n 5 "$work_dir/desktop.log")"
         # The window opens on the Xvfb, with mutter's socket in the
         # environment all the same.

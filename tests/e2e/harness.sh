@@ -383,11 +383,11 @@ frame_done_since() {
 }
 
 # The window geometries a Wayland client's log (WAYLAND_DEBUG=1) shows it
-# committed, one of each: a geometry takes effect with the next commit of
+# committed, in order, or one of each: a geometry takes effect with the next commit of
 # its surface, and one the client replaced or never committed (Qt 6.8 sets
 # the maximised size as it answers the configure, then shows the window
 # anew) never reached the screen.
-committed_geometries() {
+committed_geometries_in_order() {
     awk '
         function id(text) { sub(/^[^@#]*[@#]/, "", text); sub(/[^0-9].*/, "", text); return text }
         match($0, /get_xdg_surface\(new id xdg_surface[@#][0-9]+, wl_surface[@#][0-9]+\)/) {
@@ -405,7 +405,10 @@ committed_geometries() {
         match($0, /-> wl_surface[@#][0-9]+\.commit\(\)/) {
             surface = id(substr($0, RSTART, RLENGTH))
             if (surface in pending) { print pending[surface]; delete pending[surface] }
-        }' "$1" | sort -u
+        }' "$1"
+}
+committed_geometries() {
+    committed_geometries_in_order "$1" | sort -u
 }
 
 # Whether a Wayland client's log (WAYLAND_DEBUG=1) shows the last configure
@@ -521,13 +524,13 @@ move_over_palette() {
 # enter, and whether it holds a pointer event $2 (enter, leave, motion) after
 # line $3.
 wayland_pointer_in() {
-    grep -E '^\[[0-9. ]*\] +wl_pointer[@#][0-9]+\.(enter|leave)\(' "$1" | tail -n1 | grep -q '\.enter('
+    grep -E '^\[[0-9. ]*\] +(\{[^}]*\} +)?wl_pointer[@#][0-9]+\.(enter|leave)\(' "$1" | tail -n1 | grep -q '\.enter('
 }
 wayland_pointer_out() {
     ! wayland_pointer_in "$1"
 }
 wayland_pointer_event_since() {
-    tail -n +"$(($3 + 1))" "$1" | grep -qE "^\[[0-9. ]*\] +wl_pointer[@#][0-9]+\.$2\("
+    tail -n +"$(($3 + 1))" "$1" | grep -qE "^\[[0-9. ]*\] +(\{[^}]*\} +)?wl_pointer[@#][0-9]+\.$2\("
 }
 
 # Moves the pointer to $1 $2, off the program's window, and waits until the

@@ -83,18 +83,28 @@ echo "ok: Copy reaches the Wayland clipboard"
 # Away and back onto Copy while the program is stopped: the leave and the
 # enter reach it in one batch (as they do on a busy machine), and Copy takes
 # its hover colour all the same. A leave (16 bytes), an enter (24) and a
-# frame after each (8) are waited for.
+# frame after each (8) are waited for. KWin 6 sends nothing to a client
+# that does not read: there the jump out and back in one go stands in, as
+# in the sway test, ten times.
 select_swatch 100 10
 wait_for copy_not_hovered || fail "Copy kept its hover colour with the pointer on the palette"
 kill -STOP "$swatchling_pid"
 xdotool mousemove 1023 767
 point_at_copy
-arrived=true
-wait_for unread_bytes_at_least "$swatchling_pid" 56 || arrived=false
+queued=true
+wait_up_to 3 unread_bytes_at_least "$swatchling_pid" 56 || queued=false
 kill -CONT "$swatchling_pid"
-$arrived || fail "KWin sent no leave and enter to the stopped program: $(ss -xpH | grep "pid=$swatchling_pid,")"
 wait_for copy_hovered || fail "Copy did not take its hover colour when the leave and the enter came at once"
-echo "ok: a leave and an enter in one batch: Copy takes its hover colour"
+if $queued; then
+    echo "ok: a leave and an enter in one batch: Copy takes its hover colour"
+else
+    for round in $(seq 10); do
+        select_swatch 70 40
+        xdotool mousemove 1023 767 mousemove "$((window_x + 66))" "$((window_y + 160))"
+        wait_for copy_hovered || fail "round $round: Copy did not take its hover colour on arrival"
+    done
+    echo "ok: KWin holds its events for a stopped client; ten jumps out and back onto Copy take its hover colour"
+fi
 
 # A compositor that answers the program's next drawing late (stopped for
 # half a second just as the program draws the next swatch's frame): the
@@ -102,18 +112,21 @@ echo "ok: a leave and an enter in one batch: Copy takes its hover colour"
 select_swatch 70 40
 kill -STOP "$swatchling_pid"
 point_at_swatch 100 10
-arrived=true
-wait_for unread_bytes_at_least "$swatchling_pid" 28 || arrived=false
-kill -STOP "$kwin_pid"
-late_from=$(wc -l <"$work_dir/swatchling.log")
-kill -CONT "$swatchling_pid"
-$arrived || { kill -CONT "$kwin_pid"; fail "KWin sent no motion to the stopped program"; }
-sleep 0.5 # the compositor's lateness
-kill -CONT "$kwin_pid"
-wait_for frame_done_since "$work_dir/swatchling.log" "$late_from" ||
-    fail "KWin answered no frame after it went on"
-wait_for swatch_framed 100 10 || fail "the swatch lost its frame while KWin answered late"
-echo "ok: a compositor that answers late: the swatch stays framed"
+if $queued && wait_for unread_bytes_at_least "$swatchling_pid" 28; then
+    kill -STOP "$kwin_pid"
+    late_from=$(wc -l <"$work_dir/swatchling.log")
+    kill -CONT "$swatchling_pid"
+    sleep 0.5 # the compositor's lateness
+    kill -CONT "$kwin_pid"
+    wait_for frame_done_since "$work_dir/swatchling.log" "$late_from" ||
+        fail "KWin answered no frame after it went on"
+    wait_for swatch_framed 100 10 || fail "the swatch lost its frame while KWin answered late"
+    echo "ok: a compositor that answers late: the swatch stays framed"
+else
+    kill -CONT "$swatchling_pid"
+    wait_for swatch_framed 100 10 || fail "no frame appeared on the swatch at (100, 10)"
+    echo "ok: KWin holds its events for a stopped client: a late answer to the drawing is not made here"
+fi
 
 # Full screen asked from KWin's side, with another swatch selected and the
 # pointer far from anywhere the window could be put: the program shows its
