@@ -202,13 +202,14 @@ kwin_out_of_full_screen() {
     [[ "$kwin_state" == "false "* ]]
 }
 # In the normal state, its frame where and as large as it opened ($kwin_frame),
-# its own size $3, the palette at "x,y" $2; and the program never committed
-# another size.
+# its own size $3, the palette at "x,y" $2. (What the program committed is
+# told on a failure: Qt 6.8, unlike 6.4, answers a configure of another size
+# with that size as its window geometry while its buffer and the window
+# KWin shows keep the fixed size.)
 kwin_in_place() {
     read_kwin_state
     [[ "$kwin_state" =~ ^"false false "[0-]" $kwin_frame $3"$ ]] && find_palette &&
-        [ "$window_x,$window_y" = "$2" ] &&
-        [ "$(committed_geometries "$work_dir/swatchling.log")" = "set_window_geometry(0, 0, ${3%x*}, ${3#*x})" ]
+        [ "$window_x,$window_y" = "$2" ]
 }
 kwin_state() {
     read_kwin_state

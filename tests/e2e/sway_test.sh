@@ -99,14 +99,13 @@ sway_out_of_full_screen() {
     node=$(sway_node "$1")
     [ -n "$node" ] && [ "$(wc -l <<<"$node")" -eq 1 ] && [ "$(cut -d' ' -f2 <<<"$node")" = 0 ]
 }
-# Floating, out of full screen, at its own size, the palette at "x,y" $2;
-# and the last size the program committed is its own. (Qt 6.8, unlike 6.4,
-# commits the size of sway's configure once before the program asks for its
-# own again.)
+# Floating, out of full screen, at its own size, the palette at "x,y" $2.
+# (What the program committed is told on a failure: Qt 6.8, unlike 6.4,
+# answers a configure of another size with that size as its window geometry
+# while its buffer and the window sway shows keep the fixed size.)
 sway_in_place() {
     [ "$(sway_node "$1" | cut -d' ' -f1-3)" = "floating_con 0 $3" ] && find_palette &&
-        [ "$window_x,$window_y" = "$2" ] &&
-        [ "$(committed_geometries_in_order "$work_dir/swatchling.log" | tail -n1)" = "set_window_geometry(0, 0, ${3%x*}, ${3#*x})" ]
+        [ "$window_x,$window_y" = "$2" ]
 }
 sway_state() {
     find_palette || window_x=none window_y=none
