@@ -81,12 +81,12 @@ sway_request() {
     esac
     swaymsg -q "[pid=$1] $2" || fail "sway did not take '$2': $(sway_state "$1")"
 }
-# "type full-screen-mode WxH x,y": the node of process $1's window, with the
-# window's own size and the place of sway's frame.
+# "type full-screen-mode WxH x,y WxH": the node of process $1's window, with the
+# window's own size and the place and size of sway's frame.
 sway_node() {
     swaymsg -t get_tree -r | jq -r --argjson pid "$1" '.. | objects
         | select(.pid? == $pid and (.type == "con" or .type == "floating_con"))
-        | "\(.type) \(.fullscreen_mode) \(.geometry.width)x\(.geometry.height) \(.rect.x),\(.rect.y)"'
+        | "\(.type) \(.fullscreen_mode) \(.geometry.width)x\(.geometry.height) \(.rect.x),\(.rect.y) \(.rect.width)x\(.rect.height)"'
 }
 # The window is there, out of full screen, and has answered what sway asked
 # last: the program has acted on the request, and a later one finds the
@@ -105,11 +105,22 @@ sway_out_of_full_screen() {
 # while its buffer and the window sway shows keep the fixed size.)
 sway_in_place() {
     [ "$(sway_node "$1" | cut -d' ' -f1-3)" = "floating_con 0 $3" ] && find_palette &&
-        [ "$window_x,$window_y" = "$2" ]
+        { [ "$window_x,$window_y" = "$2" ] || palette_in_sway_frame "$1"; }
+}
+# After a resize set, sway keeps its frame at the size asked, and where in
+# it the window of a fixed size shows is sway's: 1.7 keeps it where it was,
+# 1.10 at the frame's top left.
+palette_in_sway_frame() {
+    local frame size fx fy fw fh
+    read -r _ _ _ frame size <<<"$(sway_node "$1")"
+    fx=${frame%,*} fy=${frame#*,} fw=${size%x*} fh=${size#*x}
+    [ "$window_x" -ge "$fx" ] && [ $((window_x + 132)) -le $((fx + fw)) ] &&
+        [ "$window_y" -ge "$fy" ] && [ $((window_y + 172)) -le $((fy + fh)) ] &&
+        [ "$fw" -gt 140 ]
 }
 sway_state() {
     find_palette || window_x=none window_y=none
-    echo "sway has $(sway_node "$1" | tr '\n' ' ')(type, full-screen mode, size, frame)," \
+    echo "sway has $(sway_node "$1" | tr '\n' ' ')(type, full-screen mode, size, frame, frame size)," \
         "the palette at $window_x,$window_y, committed: $(committed_geometries "$work_dir/swatchling.log" | tr '\n' ' ')"
 }
 # Last of the checks that move the pointer: sway 1.7, once a tile is floated
