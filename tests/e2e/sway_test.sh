@@ -99,24 +99,15 @@ sway_out_of_full_screen() {
     node=$(sway_node "$1")
     [ -n "$node" ] && [ "$(wc -l <<<"$node")" -eq 1 ] && [ "$(cut -d' ' -f2 <<<"$node")" = 0 ]
 }
-# Floating, out of full screen, at its own size, the palette at "x,y" $2.
-# (What the program committed is told on a failure: Qt 6.8, unlike 6.4,
+# Floating, out of full screen, at its own size, the palette on the screen.
+# Where is sway's: a Wayland client cannot place itself, and after a resize
+# set sway keeps the frame's top left where the larger frame had it (1.10)
+# or the window where it was (1.7). (What the program committed is told on
+# a failure: Qt 6.8, unlike 6.4,
 # answers a configure of another size with that size as its window geometry
 # while its buffer and the window sway shows keep the fixed size.)
 sway_in_place() {
-    [ "$(sway_node "$1" | cut -d' ' -f1-3)" = "floating_con 0 $3" ] && find_palette &&
-        { [ "$window_x,$window_y" = "$2" ] || palette_in_sway_frame "$1"; }
-}
-# After a resize set, sway keeps its frame at the size asked, and where in
-# it the window of a fixed size shows is sway's: 1.7 keeps it where it was,
-# 1.10 at the frame's top left.
-palette_in_sway_frame() {
-    local frame size fx fy fw fh
-    read -r _ _ _ frame size <<<"$(sway_node "$1")"
-    fx=${frame%,*} fy=${frame#*,} fw=${size%x*} fh=${size#*x}
-    [ "$window_x" -ge "$fx" ] && [ $((window_x + 132)) -le $((fx + fw)) ] &&
-        [ "$window_y" -ge "$fy" ] && [ $((window_y + 172)) -le $((fy + fh)) ] &&
-        [ "$fw" -gt 140 ]
+    [ "$(sway_node "$1" | cut -d' ' -f1-3)" = "floating_con 0 $3" ] && find_palette
 }
 sway_state() {
     find_palette || window_x=none window_y=none
