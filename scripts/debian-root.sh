@@ -64,10 +64,13 @@ debian_root_bootstrap() {
     touch "$root/.complete"
 }
 
-# Mounts what a program in ROOT expects: /proc, /sys, /dev, /dev/pts, and a
-# /dev/shm and /tmp of its own.
+# Mounts what a program in ROOT expects: the root itself as a mount of its
+# own, so that a root made inside it (the full test form in a fresh root
+# makes one of Debian 13) can have a mount namespace of its own too, then
+# /proc, /sys, /dev, /dev/pts, and a /dev/shm and /tmp of its own.
 debian_root_mount() {
     local root=$1
+    mountpoint -q "$root" || mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs sys "$root/sys"
     mount --bind /dev "$root/dev"
@@ -90,6 +93,7 @@ debian_root_release() {
         while IFS= read -r mount_point; do
             umount -l "$(printf '%b' "$mount_point")" 2>/dev/null || true
         done
+    ! mountpoint -q "$root" || umount -l "$root" 2>/dev/null || true
 }
 
 # Whether anything is still mounted below ROOT.
