@@ -116,6 +116,11 @@ start_desktop() {
             wait_for xwayland_display >/dev/null || fail "mutter started no X server"
             xwayland=(DISPLAY="$(xwayland_display)"
                 XAUTHORITY="$(ls "$runtime"/.mutter-Xwaylandauth.* | head -n1)")
+            # mutter starts its X server when the first X client connects:
+            # that start is the server's, and is waited for before the
+            # program's own.
+            xwayland_answers() { env "${xwayland[@]}" timeout 5 xdpyinfo >/dev/null 2>&1; }
+            wait_for xwayland_answers || fail "mutter's X server ${xwayland[0]#DISPLAY=} does not answer"
         fi
         ;;
     kwin)
