@@ -27,6 +27,9 @@ cases=(
 start_hostile() {
     [ -z "${hostile_pid:-}" ] || { kill "$hostile_pid"; wait "$hostile_pid" 2>/dev/null || true; }
     rm -f "$XDG_RUNTIME_DIR/$socket"
+    # Emptied here, not only by the redirection, which happens in the child:
+    # the last compositor's "listening" could otherwise still be read.
+    : >"$work_dir/hostile.log"
     "$HOSTILE" "$1" "$XDG_RUNTIME_DIR/$socket" >"$work_dir/hostile.log" 2>&1 &
     hostile_pid=$!
     started_pids+=($hostile_pid)
