@@ -20,10 +20,17 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # thousands of processes): a number still in use is ours only while its
 # process is this shell's child, and an ended one's group only while some
 # process of it lives on, which keeps the number from being handed out.
+# A daemon that leaves this shell (a session bus started with --fork) is
+# named with the time it started, "PID:START", and is ours while a process
+# of that number started then.
 end_started() {
     local from=${1:-0} i pid parent
     for ((i = ${#started_pids[@]} - 1; i >= from; i--)); do
         pid=${started_pids[i]}
+        if [[ "$pid" == *:* ]]; then
+            [ "$(process_start_time "${pid%%:*}")" != "${pid#*:}" ] || kill "${pid%%:*}" 2>/dev/null || true
+            continue
+        fi
         parent=$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ' || true)
         if [ "$parent" = "$$" ]; then
             kill -- "-$pid" 2>/dev/null || true
@@ -33,9 +40,15 @@ end_started() {
         fi
     done
     for ((i = from; i < ${#started_pids[@]}; i++)); do
-        wait "${started_pids[i]}" 2>/dev/null || true
+        wait "${started_pids[i]%%:*}" 2>/dev/null || true
     done
     started_pids=("${started_pids[@]:0:from}")
+}
+
+# When process $1 started, in clock ticks since the machine did; nothing if
+# there is no such process.
+process_start_time() {
+    sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20
 }
 
 cleanup() {
@@ -108,7 +121,9 @@ read_client_geometry() {
 start_session_bus() {
     dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work_dir/bus" ||
         fail "no session bus"
-    started_pids+=("$(sed -n 2p "$work_dir/bus")")
+    local pid
+    pid=$(sed -n 2p "$work_dir/bus")
+    started_pids+=("$pid:$(process_start_time "$pid")")
     export DBUS_SESSION_BUS_ADDRESS
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work_dir/bus")
 }
