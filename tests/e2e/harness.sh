@@ -398,11 +398,11 @@ frame_done_since() {
 }
 
 # The window geometries a Wayland client's log (WAYLAND_DEBUG=1) shows it
-# committed, in order, or one of each: a geometry takes effect with the next commit of
+# committed, one of each: a geometry takes effect with the next commit of
 # its surface, and one the client replaced or never committed (Qt 6.8 sets
 # the maximised size as it answers the configure, then shows the window
 # anew) never reached the screen.
-committed_geometries_in_order() {
+committed_geometries() {
     awk '
         function id(text) { sub(/^[^@#]*[@#]/, "", text); sub(/[^0-9].*/, "", text); return text }
         match($0, /get_xdg_surface\(new id xdg_surface[@#][0-9]+, wl_surface[@#][0-9]+\)/) {
@@ -420,10 +420,7 @@ committed_geometries_in_order() {
         match($0, /-> wl_surface[@#][0-9]+\.commit\(\)/) {
             surface = id(substr($0, RSTART, RLENGTH))
             if (surface in pending) { print pending[surface]; delete pending[surface] }
-        }' "$1"
-}
-committed_geometries() {
-    committed_geometries_in_order "$1" | sort -u
+        }' "$1" | sort -u
 }
 
 # Whether a Wayland client's log (WAYLAND_DEBUG=1) shows the last configure
@@ -532,6 +529,19 @@ move_over_palette() {
     wait_for copy_hovered || fail "Copy did not take its hover colour on the way to ($1, $2)"
     point_at_swatch "$1" "$2"
     wait_for copy_not_hovered || fail "the program did not take the pointer's move to ($1, $2)"
+}
+
+# Out of the window and straight back onto Copy in one move, $1 times, from
+# a swatch each time: a Wayland compositor tells of the leave and the enter
+# at once, and Copy must take its hover colour on arrival, with no move
+# after it.
+jumps_onto_copy() {
+    local round
+    for round in $(seq "$1"); do
+        select_swatch 70 40
+        xdotool mousemove 1023 767 mousemove "$((window_x + 66))" "$((window_y + 160))"
+        wait_for copy_hovered || fail "round $round: Copy did not take its hover colour on arrival"
+    done
 }
 
 # The pointer's crossings of a Wayland client's surfaces, as its log

@@ -98,11 +98,7 @@ wait_for copy_hovered || fail "Copy did not take its hover colour when the leave
 if $queued; then
     echo "ok: a leave and an enter in one batch: Copy takes its hover colour"
 else
-    for round in $(seq 10); do
-        select_swatch 70 40
-        xdotool mousemove 1023 767 mousemove "$((window_x + 66))" "$((window_y + 160))"
-        wait_for copy_hovered || fail "round $round: Copy did not take its hover colour on arrival"
-    done
+    jumps_onto_copy 10
     echo "ok: KWin holds its events for a stopped client; ten jumps out and back onto Copy take its hover colour"
 fi
 

@@ -50,11 +50,7 @@ echo "ok: hover frames the swatch, and Copy copies"
 # leave and the enter at once, and Copy takes its hover colour on arrival,
 # with no move after it. Ten times: the toolkit alone lost the arrival in
 # about three of four.
-for round in $(seq 10); do
-    select_swatch 70 40
-    xdotool mousemove 1023 767 mousemove "$((window_x + 66))" "$((window_y + 160))"
-    wait_for copy_hovered || fail "round $round: Copy did not take its hover colour on arrival"
-done
+jumps_onto_copy 10
 echo "ok: a leave and an enter at once onto Copy, ten times: its hover colour on arrival"
 
 # The table of requests, from sway's side, to the window by its process.
