@@ -101,9 +101,9 @@ start_desktop() {
         [ "$system" = x11 ] || start_session_bus
         runtime=$XDG_RUNTIME_DIR
         socket=swatchling-mutter-$$
-        x11_server=(--no-x11) x11_env=()
-        [ "$system" != xwayland ] || { x11_server=() x11_env=("${mutter_x_env[@]}"); }
-        env "${x11_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland \
+        x11_server=(--no-x11) mutter_env=()
+        [ "$system" != xwayland ] || { x11_server=() mutter_env=("${mutter_x_env[@]}"); }
+        env "${mutter_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland \
             "${x11_server[@]}" --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
         started_pids+=($!)
         wait_for wayland_answers "$socket" ||

@@ -20,11 +20,11 @@ mkdir -p "$HOME"
 start_session_bus
 socket=swatchling-mutter-$$
 case $mode in
-native) x11=(--no-x11) x11_env=() ;;
-xwayland) x11=() x11_env=("${mutter_x_env[@]}") ;;
+native) x11=(--no-x11) mutter_env=() ;;
+xwayland) x11=() mutter_env=("${mutter_x_env[@]}") ;;
 *) fail "no such mode: $mode" ;;
 esac
-env "${x11_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland "${x11[@]}" \
+env "${mutter_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland "${x11[@]}" \
     --wayland-display="$socket" >"$work_dir/mutter.log" 2>&1 &
 started_pids+=($!)
 wait_for wayland_answers "$socket" ||

@@ -173,10 +173,12 @@ while True:
 # The palette on the screen wherever a compositor placed it, found by the
 # orange swatch at level 7 (surface x 16 to 31, y 16 to 31), which the tests
 # never frame: sets window_x, window_y to where the client area starts, as
-# the pointer helpers expect.
+# the pointer helpers expect. The screen goes from import to convert as
+# plain pixels: as a PNG, mutter's background took 2 s to compress on two
+# cores, and a busy machine left a ten-second wait a single look or two.
 find_palette() {
     local box x y
-    box=$(import -window root png:- | convert - -fill black +opaque '#E07000' -trim info:- 2>/dev/null |
+    box=$(import -window root ppm:- | convert ppm:- -fill black +opaque '#E07000' -trim info:- 2>/dev/null |
         sed -n 's/.* 16x16 [0-9x]*+\([0-9]*\)+\([0-9]*\) .*/\1 \2/p')
     [ -n "$box" ] || return 1
     read -r x y <<<"$box"
