@@ -139,6 +139,12 @@ run_swatchling() {
     shift
     if [ "$system" = x11 ]; then
         start_swatchling "$@"
+        # A manager may move the frame it has just mapped (i3 centres it
+        # whole then): the pointer goes where the window is once it is done.
+        if [ "$desktop" = openbox ] || [ "$desktop" = i3 ]; then
+            manager_caught_up "$swatchling_window" || fail "$desktop did not catch up after the map"
+            read_client_geometry
+        fi
         return
     fi
     [ "$system" != wayland ] || pointer_log=$work_dir/swatchling.log

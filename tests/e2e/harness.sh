@@ -58,14 +58,18 @@ cleanup() {
 trap cleanup EXIT
 
 # A failed test keeps what it saw where SWATCHLING_TEST_KEEP names a folder:
-# its work folder's logs and, where it has a display, the screen.
+# its work folder's logs and, where it has a display, the screen and where
+# the pointer is.
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "${SWATCHLING_TEST_KEEP:-}" ]; then
         local kept
         kept=$(mktemp -d "$SWATCHLING_TEST_KEEP/$(basename "$0" .sh)-XXXXXX")
         cp "$work_dir"/*.log "$kept/" 2>/dev/null || true
-        [ -z "${DISPLAY:-}" ] || timeout 10 import -window root "$kept/screen.png" 2>/dev/null || true
+        if [ -n "${DISPLAY:-}" ]; then
+            timeout 10 import -window root "$kept/screen.png" 2>/dev/null || true
+            timeout 5 xdotool getmouselocation >"$kept/pointer.txt" 2>&1 || true
+        fi
         echo "kept in $kept" >&2
     fi
     exit 1
