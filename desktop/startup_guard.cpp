@@ -217,10 +217,16 @@ StartupGuard::~StartupGuard()
 
 void StartupGuard::RequireScreen(QSize window)
 {
+    // Qt's Wayland platform may report a lost connection from its own
+    // thread meanwhile: one line only, whichever comes first.
+    const std::lock_guard lock(heldLock);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QString platform = QGuiApplication::platformName();
-    const QString where = RunsOnX11() ? QStringLiteral("the X display %1").arg(Quoted(xDisplay))
-                                      : QStringLiteral("Qt's display platform %1").arg(platform);
+    QString where = QStringLiteral("Qt's display platform %1").arg(platform);
+    if (RunsOnX11())
+        where = QStringLiteral("the X display %1").arg(Quoted(xDisplay));
+    else if (RunsOnWayland())
+        where = QString::fromStdString("the Wayland display " + WaylandDisplayName());
     if (!screen)
         ExitStartFailed(QStringLiteral("%1 offers no screen to show the window on").arg(where));
     if (screen->depth() < kLeastDepth)
@@ -251,6 +257,12 @@ void StartupGuard::RequireScreen(QSize window)
                 .arg(asked)
                 .arg(window.width())
                 .arg(window.height()));
+    // Where the compositor announced no output (or Qt's connection broke
+    // before it heard of any), Qt 6.4's Wayland platform makes a screen of
+    // no size and has no compositor to make windows with: a window made
+    // there crashes in the toolkit.
+    if (screenSize.isEmpty())
+        ExitStartFailed(QStringLiteral("%1 offers no screen to show the window on").arg(where));
 }
 
 void StartupGuard::Dismiss()

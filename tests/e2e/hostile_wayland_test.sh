@@ -3,7 +3,9 @@
 # ends without a word. Where an X display works the window opens there;
 # where none does, one line names the socket and what went wrong, and the
 # program exits with status 1 within seconds. The last compositor answers
-# the program's question, then hangs up on Qt's own connection.
+# the program's question, then hangs up on Qt's own connection: Qt says so,
+# or (Qt 6.4, now and then) starts all the same with a screen of no size and
+# nothing to make a window with, which the program refuses.
 SWATCHLING=${1:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
 HOSTILE=${2:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
 source "$(dirname "$0")/harness.sh"
@@ -20,7 +22,7 @@ cases=(
     "trickle|did not answer within"
     "endless|announced more than"
     "error|answered with a protocol error"
-    "once|failed while Qt started: \(The Wayland connection broke\|Loading shell integration failed\)"
+    "once|\(failed while Qt started: \(The Wayland connection broke\|Loading shell integration failed\)\|offers no screen to show the window on$\)"
 )
 
 # A compositor of the given behaviour, fresh for each run, on $socket.

@@ -68,6 +68,12 @@ expect_one_line_failure "a platform that does not exist" \
 expect_one_line_failure "a framebuffer that is not there" \
     "^swatchling: Qt's display platform linuxfb offers no screen" \
     QT_QPA_PLATFORM=linuxfb:fb=/dev/swatchling-none
+# A screen of no size, as Qt 6.4's Wayland platform makes where the
+# compositor announced no output: a window there would crash in the toolkit.
+printf '{"screens": [{"name": "none", "x": 0, "y": 0, "width": 0, "height": 0}]}' >"$work_dir/no-size.json"
+expect_one_line_failure "a screen of no size" \
+    "^swatchling: Qt's display platform offscreen offers no screen to show the window on$" \
+    QT_QPA_PLATFORM=offscreen:configfile="$work_dir/no-size.json"
 # Closed standard input and output: the same line.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
