@@ -609,7 +609,16 @@ clipboard() {
 set_clipboard() {
     printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
     started_pids+=($!)
-    wait_up_to 5 clipboard_holds "$1" || fail "could not set the clipboard"
+    clipboard_looks=""
+    wait_up_to 5 clipboard_holds_noted "$1" ||
+        fail "could not set the clipboard; it held, look by look:$clipboard_looks"
+}
+# The same, noting what each look found and how long it took.
+clipboard_holds_noted() {
+    local start=${EPOCHREALTIME/./}
+    clipboard_holds "$1" && return 0
+    clipboard_looks+=" '$clipboard_now' in $(((${EPOCHREALTIME/./} - start) / 1000)) ms;"
+    return 1
 }
 clipboard_holds() {
     clipboard_now=$(clipboard)
