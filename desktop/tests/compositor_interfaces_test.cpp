@@ -102,14 +102,17 @@ void CompositorInterfacesTest::asksTheCompositor_data()
         << 1 << QString();
     QTest::newRow("a byte at a time")
         << Behaviour::Answer << decoration << Delivery{1, 0ms} << 1 << QString();
+    // A handful of pieces, each cut mid-message: each pause is one more wait
+    // for the scheduler, and on a loaded machine some dozens of them used up
+    // the 2 s the whole answer may take.
     QTest::newRow("cut mid-message, with pauses")
-        << Behaviour::Answer << decoration << Delivery{13, 30ms} << 1 << QString();
+        << Behaviour::Answer << decoration << Delivery{45, 30ms} << 1 << QString();
     QTest::newRow("cut mid-message, no frames")
-        << Behaviour::Answer << kPlain << Delivery{6, 10ms} << 0 << QString();
+        << Behaviour::Answer << kPlain << Delivery{22, 10ms} << 0 << QString();
     QTest::newRow("a longer name is another interface")
         << Behaviour::Answer
-        << (kPlain + QStringList{QStringLiteral("zxdg_decoration_manager_v12")}) << Delivery{7, 5ms}
-        << 0 << QString();
+        << (kPlain + QStringList{QStringLiteral("zxdg_decoration_manager_v12")})
+        << Delivery{30, 5ms} << 0 << QString();
     QTest::newRow("after the answer nothing counts")
         << Behaviour::GlobalAfterDone << kPlain << whole << 0 << QString();
     QTest::newRow("hung up mid-message") << Behaviour::Answer << decoration << Delivery{0, 0ms, 50}

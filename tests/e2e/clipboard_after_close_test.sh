@@ -306,7 +306,9 @@ fi
 # (Gone, or a zombie not yet reaped.)
 gone() { ! kill -0 "$1" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 copy_then_end close 20 24 "rgb<0.875,0.4375,0>"
-gone "$first" || fail "the first Swatchling's helper ($first) is still there"
+# The helper's end takes a moment of its own (under the sanitizers, a leak
+# check): waited on, as the second one's is below.
+wait_up_to 2 gone "$first" || fail "the first Swatchling's helper ($first) is still there 2 s after"
 count_left 1 || fail "not one process stayed behind after two: $(ours_left)"
 echo "ok: after two Swatchlings, one process stays, serving the second text"
 
