@@ -492,28 +492,40 @@ point_at_swatch() {
     xdotool mousemove "$((window_x + scale * (2 + $1)))" "$((window_y + scale * (2 + $2)))"
 }
 
-# The colour of one screen pixel as "r,g,b".
+# The colour of one screen pixel as "r,g,b"; of one pixel of window $1's own
+# image, at $2,$3 inside it.
 screen_pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- |
+    window_pixel root "$1" "$2"
+}
+window_pixel() {
+    import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
         sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
 # Whether the swatch at a palette surface position shows its white frame on
-# the screen.
+# the screen; with a window id first, in that window's own image, as the
+# program drew it.
 swatch_framed() {
-    local sx=$1 sy=$2 column row left_x left_y top_x top_y
+    local window= sx sy column row left_x left_y top_x top_y
+    [ $# -eq 2 ] || { window=$1; shift; }
+    sx=$1 sy=$2
     column=$(((sx == 0 ? 1 : sx) - 1))
     column=$((column / 16))
     row=$(((sy == 0 ? 1 : sy) - 1))
     row=$((row / 16))
     # The middle of the swatch's left edge line and of its top edge line: each
     # is shared with one neighbour's frame, the two together with no other.
-    left_x=$((window_x + scale * (2 + 16 * column)))
-    left_y=$((window_y + scale * (2 + 16 * row + 8)))
-    top_x=$((window_x + scale * (2 + 16 * column + 8)))
-    top_y=$((window_y + scale * (2 + 16 * row)))
-    [ "$(screen_pixel "$left_x" "$left_y")" = "255,255,255" ] &&
-        [ "$(screen_pixel "$top_x" "$top_y")" = "255,255,255" ]
+    left_x=$((scale * (2 + 16 * column)))
+    left_y=$((scale * (2 + 16 * row + 8)))
+    top_x=$((scale * (2 + 16 * column + 8)))
+    top_y=$((scale * (2 + 16 * row)))
+    if [ -n "$window" ]; then
+        [ "$(window_pixel "$window" "$left_x" "$left_y")" = "255,255,255" ] &&
+            [ "$(window_pixel "$window" "$top_x" "$top_y")" = "255,255,255" ]
+    else
+        [ "$(screen_pixel "$((window_x + left_x))" "$((window_y + left_y))")" = "255,255,255" ] &&
+            [ "$(screen_pixel "$((window_x + top_x))" "$((window_y + top_y))")" = "255,255,255" ]
+    fi
 }
 
 # Points at a swatch and waits until its white frame is on the screen. The X

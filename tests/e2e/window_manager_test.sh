@@ -190,8 +190,12 @@ run_fixed_size_sequences "$window" "$home" "$size" "$manager" "$skip_steps"
 # of its own is reported as no crossing at all).
 [ -n "$PROBE" ] || fail "the hover waits for the pointer to be free: $usage"
 wait_for "$PROBE" pointer-free || fail "$manager keeps the pointer grabbed"
+# The frame is looked for in the window's own image, as the program drew
+# it: a compositing manager shows that image, but mutter under load now and
+# then showed the one before (4 runs in 1,000) until the window next drew.
 point_at_swatch 69 39
-select_swatch 70 40
+point_at_swatch 70 40
+wait_for swatch_framed "$window" 70 40 || fail "no frame appeared on the swatch at (70, 40)"
 point_at_copy
 xdotool click 1
 expect_clipboard "rgb<0,0.75,0.75>" "hover and Copy under $manager"
