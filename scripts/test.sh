@@ -67,8 +67,13 @@ if $windows; then
     # reuse it). It builds at the lowest priority while the Linux tests run,
     # which spend much of their time waiting on display servers, in a
     # process group of its own that goes with this script if it stops early.
+    # Its session is also a scheduling group of its own where the kernel
+    # groups by session (autogroup), against which nice counts for nothing:
+    # that group gets the lowest priority too. Without it, on two cores the
+    # build took half the processor from the tests, and their waits ran out.
     qt_log=$(mktemp)
-    setsid nice -n 19 scripts/build-qt-windows.sh >"$qt_log" 2>&1 &
+    setsid sh -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 scripts/build-qt-windows.sh' \
+        >"$qt_log" 2>&1 &
     qt_pid=$!
     jobs+=("$qt_pid")
 fi
