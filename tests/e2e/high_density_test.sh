@@ -16,10 +16,14 @@ surface_x() { echo $((window_x + scale * (2 + $1))); }
 surface_y() { echo $((window_y + scale * (2 + $1))); }
 
 # The top row of the first two swatches, red then orange, 32 device pixels
-# each and nothing in between.
+# each and nothing in between, once the window has drawn (it is mapped
+# before it draws).
 expected=$( (printf '255,0,0\n%.0s' $(seq 32); printf '255,128,0\n%.0s' $(seq 32)) )
-actual=$(screen_row "$(surface_x 0)" "$(surface_y 8)" 64)
-[ "$actual" = "$expected" ] || fail "swatches 1 and 10 are not sharp: $(uniq -c <<<"$actual" | tr '\n' ' ')"
+row_drawn() {
+    actual=$(screen_row "$(surface_x 0)" "$(surface_y 8)" 64)
+    [ "$actual" = "$expected" ]
+}
+wait_for row_drawn || fail "swatches 1 and 10 are not sharp: $(uniq -c <<<"$actual" | tr '\n' ' ')"
 echo "ok: neighbouring swatches are sharp at ratio 2"
 
 # Hover the cyan swatch at (70, 40): its left edge line x = 64 gets a white
