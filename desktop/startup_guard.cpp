@@ -227,8 +227,9 @@ void StartupGuard::RequireScreen(QSize window)
         where = QStringLiteral("the X display %1").arg(Quoted(xDisplay));
     else if (RunsOnWayland())
         where = QString::fromStdString("the Wayland display " + WaylandDisplayName());
+    const QString noScreen = QStringLiteral("%1 offers no screen to show the window on").arg(where);
     if (!screen)
-        ExitStartFailed(QStringLiteral("%1 offers no screen to show the window on").arg(where));
+        ExitStartFailed(noScreen);
     if (screen->depth() < kLeastDepth)
         ExitStartFailed(
             QStringLiteral("the colour depth of %1, %2 bits, is not supported: the palette needs "
@@ -262,7 +263,7 @@ void StartupGuard::RequireScreen(QSize window)
     // no size and has no compositor to make windows with: a window made
     // there crashes in the toolkit.
     if (screenSize.isEmpty())
-        ExitStartFailed(QStringLiteral("%1 offers no screen to show the window on").arg(where));
+        ExitStartFailed(noScreen);
 }
 
 void StartupGuard::Dismiss()

@@ -22,9 +22,9 @@ public:
     StartupGuard &operator=(const StartupGuard &) = delete;
 
     // Once the toolkit has started: gives up in the same way where it
-    // offers no screen (or one of no size), one with too few colours to show the palette, or a
-    // scale at which a window of this size (device-independent pixels)
-    // would vanish or outgrow the screen.
+    // offers no screen (or one of no size), one with too few colours to
+    // show the palette, or a scale at which a window of this size
+    // (device-independent pixels) would vanish or outgrow the screen.
     void RequireScreen(QSize window);
     void Dismiss();
 };

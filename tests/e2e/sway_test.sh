@@ -99,9 +99,9 @@ sway_out_of_full_screen() {
 # Where is sway's: a Wayland client cannot place itself, and after a resize
 # set sway keeps the frame's top left where the larger frame had it (1.10)
 # or the window where it was (1.7). (What the program committed is told on
-# a failure: Qt 6.8, unlike 6.4,
-# answers a configure of another size with that size as its window geometry
-# while its buffer and the window sway shows keep the fixed size.)
+# a failure: Qt 6.8, unlike 6.4, answers a configure of another size with
+# that size as its window geometry while its buffer and the window sway
+# shows keep the fixed size.)
 sway_in_place() {
     [ "$(sway_node "$1" | cut -d' ' -f1-3)" = "floating_con 0 $3" ] && find_palette
 }
