@@ -294,7 +294,7 @@ if [ "$system" = x11 ]; then
     elsewhere=$(launcher swatchling-elsewhere "DISPLAY=$decoy_display ")
     no_display=$(launcher swatchling-no-display "unset DISPLAY; ")
     copy_then_end close 40 40 "rgb<0.75,0.75,0>" "$elsewhere" -display "$real_display"
-    [ "$(DISPLAY=$decoy_display clipboard)" = "<no clipboard>" ] ||
+    [[ "$(DISPLAY=$decoy_display clipboard)" = "<no clipboard"* ]] ||
         fail "the decoy display's clipboard holds '$(DISPLAY=$decoy_display clipboard)'"
     copy_then_end close 70 40 "rgb<0,0.75,0.75>" "$no_display" -display "$real_display"
     count_left 1 || fail "not one process stayed behind after -display: $(ours_left)"

@@ -612,8 +612,16 @@ screen_row() {
         sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
+# The clipboard's text; where there is none, "<no clipboard: WHY>", with
+# xclip's own word or the wait it gave up on.
 clipboard() {
-    timeout 5 xclip -o -selection clipboard 2>/dev/null || echo "<no clipboard>"
+    local status=0
+    timeout 5 xclip -o -selection clipboard 2>"$work_dir/xclip.err" || status=$?
+    case $status in
+    0) ;;
+    124) echo "<no clipboard: no answer in 5 s>" ;;
+    *) echo "<no clipboard: $(head -c 200 "$work_dir/xclip.err" | tr -s '\n' ' ' | sed 's/ $//')>" ;;
+    esac
 }
 
 # Puts a text on the clipboard from a helper that keeps serving it until
@@ -640,8 +648,9 @@ clipboard_holds() {
 # The copy happens on the release; the event takes a moment to arrive.
 expect_clipboard() {
     local expected=$1 what=$2
-    wait_up_to 3 clipboard_holds "$expected" ||
-        fail "$what: clipboard holds '$clipboard_now', expected '$expected'"
+    clipboard_looks=""
+    wait_up_to 3 clipboard_holds_noted "$expected" ||
+        fail "$what: clipboard holds '$clipboard_now', expected '$expected'; look by look:$clipboard_looks"
     echo "ok: $what"
 }
 
