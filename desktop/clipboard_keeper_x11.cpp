@@ -280,6 +280,12 @@ int main(int argc, char *argv[])
         return kNoDisplay;
     }
     const int status = Keeper(connection, screens.data, std::move(*text)).Run();
+    // A server that sees a connection close drops the requests it has not
+    // read yet. The answer to a paste that met another client's copy is
+    // often the last thing sent: one round trip, so that it is carried out
+    // before the end.
+    const Reply<xcb_get_input_focus_reply_t> carriedOut(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return status;
 }

@@ -68,6 +68,7 @@ count_left() { [ "$(ours_left | wc -l)" -eq "$1" ]; }
 
 if [ "$system" = x11 ]; then
     start_xvfb
+    server_pid=$xvfb_pid
 else
     start_xvfb 1100x850x24
 fi
@@ -305,6 +306,13 @@ fi
 # A second Swatchling takes the clipboard, and the first's helper goes.
 # (Gone, or a zombie not yet reaped.)
 gone() { ! kill -0 "$1" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+# How often process $1 has waited of its own accord; whether it has ended,
+# or has waited once more since it was $2 and waits in poll for what the
+# server owes it.
+blocked_count() { sed -n 's/^voluntary_ctxt_switches:\s*//p' "/proc/$1/status" 2>/dev/null; }
+ended_or_waiting_on_server() {
+    gone "$1" || { [ "$(blocked_count "$1")" -gt "$2" ] && grep -q poll "/proc/$1/wchan" 2>/dev/null; }
+}
 copy_then_end close 20 24 "rgb<0.875,0.4375,0>"
 # The helper's end takes a moment of its own (under the sanitizers, a leak
 # check): waited on, as the second one's is below.
@@ -315,7 +323,39 @@ echo "ok: after two Swatchlings, one process stays, serving the second text"
 # Waited on by its own process: a look through every process takes long on
 # a busy machine.
 second=$(ours_left)
-copy_elsewhere "another program's text"
+if [ "$system" = x11 ]; then
+    # A paste asked for just as another client copies: the helper reads the
+    # request and the loss of the clipboard together (stopped meanwhile),
+    # answers and ends. The server, stopped too, then finds the answer and
+    # the helper's hang-up at once; it drops whatever of a connection it has
+    # not read when it hangs up, so the helper must not end before the
+    # server has carried out its answer.
+    kill -STOP "$second"
+    timeout 10 xclip -o -selection clipboard >"$work_dir/late-paste" 2>&1 &
+    late_paste=$!
+    started_pids+=($late_paste)
+    resume_fail() { kill -CONT "$server_pid" "$second" 2>/dev/null; fail "$@"; }
+    wait_for unread_bytes_at_least "$second" 32 ||
+        resume_fail "the paste's request did not reach the stopped helper"
+    # A copy alone: the looks of set_clipboard could meet the stopped helper.
+    printf '%s' "another program's text" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
+    started_pids+=($!)
+    wait_for unread_bytes_at_least "$second" 64 ||
+        resume_fail "the stopped helper was not told of the other copy"
+    kill -STOP "$server_pid"
+    blocked_before=$(blocked_count "$second")
+    kill -CONT "$second"
+    wait_for ended_or_waiting_on_server "$second" "$blocked_before" ||
+        resume_fail "the helper neither ended nor waited on the server"
+    kill -CONT "$server_pid"
+    paste_status=0
+    wait "$late_paste" || paste_status=$?
+    [ "$paste_status" -eq 0 ] && [ "$(cat "$work_dir/late-paste")" = "rgb<0.875,0.4375,0>" ] ||
+        fail "a paste asked for as another client copied got '$(cat "$work_dir/late-paste")', status $paste_status"
+    echo "ok: a paste asked for as another client copies is answered"
+else
+    copy_elsewhere "another program's text"
+fi
 wait_up_to 2 gone "$second" || fail "still there 2 s after another client copied: $second"
 count_left 0 || fail "processes stayed behind after another client copied: $(ours_left)"
 pastes "another program's text" || fail "after another client copied: '$(paste)'"

@@ -75,7 +75,8 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on a display number it picks itself, and waits until it answers.
+# Starts Xvfb on a display number it picks itself, and waits until it answers;
+# its process is xvfb_pid.
 # Each server tells its number into a file of its own, made empty before it
 # starts: a file shared with an earlier server could still hold that one's
 # number when it is read, before the new server's shell has emptied it.
@@ -85,7 +86,8 @@ start_xvfb() {
     display_file=$(mktemp "$work_dir/display.XXXXXX")
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$display_file" \
         >"$work_dir/xvfb.log" 2>&1 &
-    started_pids+=($!)
+    xvfb_pid=$!
+    started_pids+=($xvfb_pid)
     wait_for grep -qx '[0-9][0-9]*' "$display_file" || fail "Xvfb did not start: $(cat "$work_dir/xvfb.log")"
     export DISPLAY=":$(head -n1 "$display_file")"
     wait_for xdpyinfo_answers || fail "Xvfb on $DISPLAY does not answer"
