@@ -615,13 +615,14 @@ screen_row() {
 }
 
 # The clipboard's text; where there is none, "<no clipboard: WHY>", with
-# xclip's own word or the wait it gave up on.
+# xclip's own word or the wait it gave up on (SWATCHLING_CLIPBOARD_LOOK_SECONDS,
+# 5 unless a test says otherwise).
 clipboard() {
-    local status=0
-    timeout 5 xclip -o -selection clipboard 2>"$work_dir/xclip.err" || status=$?
+    local status=0 seconds=${SWATCHLING_CLIPBOARD_LOOK_SECONDS:-5}
+    timeout "$seconds" xclip -o -selection clipboard 2>"$work_dir/xclip.err" || status=$?
     case $status in
     0) ;;
-    124) echo "<no clipboard: no answer in 5 s>" ;;
+    124) echo "<no clipboard: no answer in $seconds s>" ;;
     *) echo "<no clipboard: $(head -c 200 "$work_dir/xclip.err" | tr -s '\n' ' ' | sed 's/ $//')>" ;;
     esac
 }

@@ -12,6 +12,10 @@ use_wine_prefix() {
     mkdir -p "$1/home"
     export WINEPREFIX="$1/prefix" WINEDEBUG=-all HOME="$1/home"
     export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+    # Wine 8's clipboard thread now and then leaves a paste unanswered until
+    # the next request comes, and then answers both at once: a look gives up
+    # after two seconds, and the next look brings the answer.
+    export SWATCHLING_CLIPBOARD_LOOK_SECONDS=2
 }
 
 # Makes the prefix. With the X server up: a prefix made without a display
