@@ -24,7 +24,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # named with the time it started, "PID:START", and is ours while a process
 # of that number started then.
 end_started() {
-    local from=${1:-0} i pid parent
+    local from=${1:-0} i pid parent children=" "
     for ((i = ${#started_pids[@]} - 1; i >= from; i--)); do
         pid=${started_pids[i]}
         if [[ "$pid" == *:* ]]; then
@@ -33,16 +33,37 @@ end_started() {
         fi
         parent=$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ' || true)
         if [ "$parent" = "$$" ]; then
+            children+="$pid "
             kill -- "-$pid" 2>/dev/null || true
             kill "$pid" 2>/dev/null || true
+            # One a test stopped takes the signal once it goes on.
+            kill -CONT "$pid" 2>/dev/null || true
         elif [ -z "$parent" ]; then
             kill -- "-$pid" 2>/dev/null || true
         fi
     done
+    # A child that does not end is named, with where it waits, and killed;
+    # the test then fails rather than hang until ctest gives up on it.
+    local stuck=()
     for ((i = from; i < ${#started_pids[@]}; i++)); do
-        wait "${started_pids[i]%%:*}" 2>/dev/null || true
+        pid=${started_pids[i]%%:*}
+        if [[ "$children" == *" $pid "* ]] && ! wait_up_to 30 child_ended "$pid"; then
+            stuck+=("$pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)), waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)")
+            kill -KILL -- "-$pid" 2>/dev/null || true
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+        wait "$pid" 2>/dev/null || true
     done
     started_pids=("${started_pids[@]:0:from}")
+    [ "${#stuck[@]}" -eq 0 ] || {
+        printf 'FAIL: still running 30 s after SIGTERM: %s\n' "${stuck[@]}" >&2
+        return 1
+    }
+}
+
+# Whether child $1 has ended: gone, or a zombie waiting to be reaped.
+child_ended() {
+    ! kill -0 "$1" 2>/dev/null || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = Z ]
 }
 
 # When process $1 started, in clock ticks since the machine did; nothing if
@@ -51,9 +72,12 @@ process_start_time() {
     sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20
 }
 
+# Keeps the test's own status, unless a process it started would not end.
 cleanup() {
-    end_started 0
+    local ended=true
+    end_started 0 || ended=false
     rm -rf "$work_dir"
+    $ended || exit 1
 }
 trap cleanup EXIT
 
