@@ -6,8 +6,8 @@
 //       sizing frame), its frame and the work area of its monitor, and
 //       whether it follows each monitor's DPI;
 //   win32_probe messagebox TITLE
-//       the text of the message box of that title, which it then closes
-//       with its OK button;
+//       the text of the message box of that title once it shows, which it
+//       then closes with its OK button; fails while there is none;
 //   win32_probe limited PROGRAM [ARGUMENTS...]
 //       runs the program as a user without administrator rights runs it:
 //       with the limited, not elevated, token of this one, and "as invoker",
@@ -155,12 +155,13 @@ int Window(const wchar_t *title)
 }
 
 // A message box is a dialog of the standard class, its text the one static
-// control with words (the other one holds its icon).
+// control with words (the other one holds its icon). It is found as soon as
+// it is made, before its controls have their texts: it counts once shown.
 int MessageBoxText(const wchar_t *title)
 {
     HWND box = FindWindowW(L"#32770", title);
-    if (box == nullptr) {
-        std::fprintf(stderr, "win32_probe: no message box '%ls'\n", title);
+    if (box == nullptr || !IsWindowVisible(box)) {
+        std::fprintf(stderr, "win32_probe: no message box '%ls' shown\n", title);
         return 1;
     }
     std::wstring text;
@@ -175,6 +176,10 @@ int MessageBoxText(const wchar_t *title)
             GetWindowTextW(child, words.data(), static_cast<int>(words.size()))));
         if (words.size() > text.size())
             text = words;
+    }
+    if (text.empty()) {
+        std::fprintf(stderr, "win32_probe: the message box '%ls' holds no text yet\n", title);
+        return 1;
     }
     // One line a line, as the program wrote it.
     std::wstring lines;

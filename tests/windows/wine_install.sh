@@ -44,10 +44,16 @@ scope_paths() {
     [ -n "$install_dir" ] && [ -n "$start_menu" ] || fail "no folders for the scope $1"
 }
 
-# The data of value $2 of the uninstall entry in hive $1, or nothing.
+# The data of value $2 of the uninstall entry in hive $1, or nothing; each
+# value read is noted in the work folder's registry-reads, for a failure to
+# tell.
 registered() {
-    "$wine" reg query "$1\\$uninstall_key" /v "$2" 2>/dev/null | tr -d '\r' |
-        sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+    local data
+    data=$("$wine" reg query "$1\\$uninstall_key" /v "$2" 2>"$work_dir/reg.err" | tr -d '\r' |
+        sed -n "s/^ *$2 *REG_[A-Z_]* *//p")
+    echo "$2 '$data'$([ -s "$work_dir/reg.err" ] && echo " (reg: $(head -c 200 "$work_dir/reg.err"))");" \
+        >>"$work_dir/registry-reads"
+    printf '%s\n' "$data"
 }
 
 entry_exists() {
@@ -85,12 +91,19 @@ expect_installed() {
 
     entry_exists "$hive" || fail "$scope: no uninstall entry under $hive"
     ! entry_exists "$other_hive" || fail "$scope: an uninstall entry under $other_hive too"
-    [ "$(registered "$hive" DisplayName)" = Swatchling ] &&
-        [ "$(registered "$hive" DisplayVersion)" = "$version" ] &&
-        [ "$(registered "$hive" InstallLocation)" = "$install_dir_windows" ] &&
-        [ "$(registered "$hive" UninstallString)" = "\"$install_dir_windows\\Uninstall.exe\" /$scope" ] &&
-        [ "$(registered "$hive" DisplayIcon)" = "$install_dir_windows\\swatchling.exe" ] ||
-        fail "$scope: the uninstall entry under $hive: $("$wine" reg query "$hive\\$uninstall_key" | tr -d '\r')"
+    local name shown_version location uninstall icon
+    : >"$work_dir/registry-reads"
+    name=$(registered "$hive" DisplayName)
+    shown_version=$(registered "$hive" DisplayVersion)
+    location=$(registered "$hive" InstallLocation)
+    uninstall=$(registered "$hive" UninstallString)
+    icon=$(registered "$hive" DisplayIcon)
+    [ "$name" = Swatchling ] && [ "$shown_version" = "$version" ] &&
+        [ "$location" = "$install_dir_windows" ] &&
+        [ "$uninstall" = "\"$install_dir_windows\\Uninstall.exe\" /$scope" ] &&
+        [ "$icon" = "$install_dir_windows\\swatchling.exe" ] ||
+        fail "$scope: the uninstall entry under $hive read as $(tr '\n' ' ' <"$work_dir/registry-reads")and is now:" \
+            "$("$wine" reg query "$hive\\$uninstall_key" | tr -d '\r')"
 }
 
 # Runs the quiet uninstall command that the entry in hive $1 registers,

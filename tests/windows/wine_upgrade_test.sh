@@ -17,8 +17,11 @@ scope_paths "$scope"
 
 "$wine" "$older" /S "/$scope" >"$work_dir/older.log" 2>&1 ||
     fail "the installer of $older_version failed: $(cat "$work_dir/older.log")"
-[ -f "$install_dir/libretired-1.dll" ] && [ "$(registered "$hive" DisplayVersion)" = "$older_version" ] ||
-    fail "$older_version is not installed in $install_dir_windows: $(files_under "$install_dir" 2>&1 | tr '\n' ' ')"
+older_shown=$(registered "$hive" DisplayVersion)
+[ -f "$install_dir/libretired-1.dll" ] && [ "$older_shown" = "$older_version" ] ||
+    fail "$older_version is not installed in $install_dir_windows: $(files_under "$install_dir" 2>&1 | tr '\n' ' ');" \
+        "its version read as $(tail -n1 "$work_dir/registry-reads") its entry is now:" \
+        "$("$wine" reg query "$hive\\$uninstall_key" 2>&1 | tr -d '\r' | tr '\n' ' ')"
 echo "ok: $older_version installed for $scope, with libretired-1.dll"
 
 "$wine" "$installer" /S "/$scope" >"$work_dir/install.log" 2>&1 ||
