@@ -303,20 +303,19 @@ if [ "$system" = x11 ]; then
     echo "ok: with -display the keeper serves the window's display, DISPLAY elsewhere or unset"
 fi
 
-# A second Swatchling takes the clipboard, and the first's helper goes.
-# (Gone, or a zombie not yet reaped.)
-gone() { ! kill -0 "$1" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 # How often process $1 has waited of its own accord; whether it has ended,
 # or has waited once more since it was $2 and waits in poll for what the
 # server owes it.
 blocked_count() { sed -n 's/^voluntary_ctxt_switches:\s*//p' "/proc/$1/status" 2>/dev/null; }
 ended_or_waiting_on_server() {
-    gone "$1" || { [ "$(blocked_count "$1")" -gt "$2" ] && grep -q poll "/proc/$1/wchan" 2>/dev/null; }
+    process_ended "$1" || { [ "$(blocked_count "$1")" -gt "$2" ] && grep -q poll "/proc/$1/wchan" 2>/dev/null; }
 }
+
+# A second Swatchling takes the clipboard, and the first's helper goes.
 copy_then_end close 20 24 "rgb<0.875,0.4375,0>"
 # The helper's end takes a moment of its own (under the sanitizers, a leak
 # check): waited on, as the second one's is below.
-wait_up_to 2 gone "$first" || fail "the first Swatchling's helper ($first) is still there 2 s after"
+wait_up_to 2 process_ended "$first" || fail "the first Swatchling's helper ($first) is still there 2 s after"
 count_left 1 || fail "not one process stayed behind after two: $(ours_left)"
 echo "ok: after two Swatchlings, one process stays, serving the second text"
 
@@ -356,7 +355,7 @@ if [ "$system" = x11 ]; then
 else
     copy_elsewhere "another program's text"
 fi
-wait_up_to 2 gone "$second" || fail "still there 2 s after another client copied: $second"
+wait_up_to 2 process_ended "$second" || fail "still there 2 s after another client copied: $second"
 count_left 0 || fail "processes stayed behind after another client copied: $(ours_left)"
 pastes "another program's text" || fail "after another client copied: '$(paste)'"
 echo "ok: another client's copy ends what stayed behind"

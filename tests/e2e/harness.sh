@@ -47,7 +47,7 @@ end_started() {
     local stuck=()
     for ((i = from; i < ${#started_pids[@]}; i++)); do
         pid=${started_pids[i]%%:*}
-        if [[ "$children" == *" $pid "* ]] && ! wait_up_to 30 child_ended "$pid"; then
+        if [[ "$children" == *" $pid "* ]] && ! wait_up_to 30 process_ended "$pid"; then
             stuck+=("$pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)), waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)")
             kill -KILL -- "-$pid" 2>/dev/null || true
             kill -KILL "$pid" 2>/dev/null || true
@@ -61,8 +61,8 @@ end_started() {
     }
 }
 
-# Whether child $1 has ended: gone, or a zombie waiting to be reaped.
-child_ended() {
+# Whether process $1 has ended: gone, or a zombie not yet reaped.
+process_ended() {
     ! kill -0 "$1" 2>/dev/null || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = Z ]
 }
 
@@ -532,8 +532,8 @@ window_pixel() {
 # the screen; with a window id first, in that window's own image, as the
 # program drew it.
 swatch_framed() {
-    local window= sx sy column row left_x left_y top_x top_y
-    [ $# -eq 2 ] || { window=$1; shift; }
+    local window=root dx=$window_x dy=$window_y sx sy column row
+    [ $# -eq 2 ] || { window=$1 dx=0 dy=0; shift; }
     sx=$1 sy=$2
     column=$(((sx == 0 ? 1 : sx) - 1))
     column=$((column / 16))
@@ -541,17 +541,10 @@ swatch_framed() {
     row=$((row / 16))
     # The middle of the swatch's left edge line and of its top edge line: each
     # is shared with one neighbour's frame, the two together with no other.
-    left_x=$((scale * (2 + 16 * column)))
-    left_y=$((scale * (2 + 16 * row + 8)))
-    top_x=$((scale * (2 + 16 * column + 8)))
-    top_y=$((scale * (2 + 16 * row)))
-    if [ -n "$window" ]; then
-        [ "$(window_pixel "$window" "$left_x" "$left_y")" = "255,255,255" ] &&
-            [ "$(window_pixel "$window" "$top_x" "$top_y")" = "255,255,255" ]
-    else
-        [ "$(screen_pixel "$((window_x + left_x))" "$((window_y + left_y))")" = "255,255,255" ] &&
-            [ "$(screen_pixel "$((window_x + top_x))" "$((window_y + top_y))")" = "255,255,255" ]
-    fi
+    [ "$(window_pixel "$window" "$((dx + scale * (2 + 16 * column)))" \
+        "$((dy + scale * (2 + 16 * row + 8)))")" = "255,255,255" ] &&
+        [ "$(window_pixel "$window" "$((dx + scale * (2 + 16 * column + 8)))" \
+            "$((dy + scale * (2 + 16 * row)))")" = "255,255,255" ]
 }
 
 # Points at a swatch and waits until its white frame is on the screen. The X
@@ -656,27 +649,27 @@ clipboard() {
 set_clipboard() {
     printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
     started_pids+=($!)
-    clipboard_looks=""
-    wait_up_to 5 clipboard_holds_noted "$1" ||
-        fail "could not set the clipboard; it held, look by look:$clipboard_looks"
+    clipboard_comes "$1" 5 || fail "could not set the clipboard; it held, look by look:$clipboard_looks"
 }
-# The same, noting what each look found and how long it took.
-clipboard_holds_noted() {
-    local start=${EPOCHREALTIME/./}
-    clipboard_holds "$1" && return 0
-    clipboard_looks+=" '$clipboard_now' in $(((${EPOCHREALTIME/./} - start) / 1000)) ms;"
-    return 1
+
+# Waits up to $2 seconds for the clipboard to hold $1; what each look found
+# and how long it took is in clipboard_looks, the last text in clipboard_now.
+clipboard_comes() {
+    clipboard_looks=""
+    wait_up_to "$2" clipboard_holds "$1"
 }
 clipboard_holds() {
+    local start=${EPOCHREALTIME/./}
     clipboard_now=$(clipboard)
-    [ "$clipboard_now" = "$1" ]
+    [ "$clipboard_now" = "$1" ] && return 0
+    clipboard_looks+=" '$clipboard_now' in $(((${EPOCHREALTIME/./} - start) / 1000)) ms;"
+    return 1
 }
 
 # The copy happens on the release; the event takes a moment to arrive.
 expect_clipboard() {
     local expected=$1 what=$2
-    clipboard_looks=""
-    wait_up_to 3 clipboard_holds_noted "$expected" ||
+    clipboard_comes "$expected" 3 ||
         fail "$what: clipboard holds '$clipboard_now', expected '$expected'; look by look:$clipboard_looks"
     echo "ok: $what"
 }
