@@ -50,9 +50,12 @@ constexpr MotifHints kMoveAndClose{kMotifFunctions | kMotifDecorations,
 // take to answer, and how often to look. A busy machine's manager can take
 // hundreds of milliseconds (metacity did, on two shared cores), and one that
 // answers too late sees the window move once it is mapped; only a manager
-// that never answers costs the whole wait.
+// that never answers costs the whole wait. A manager still starting may lose
+// a request that comes meanwhile (openbox does, started with the program), so
+// it is asked again now and then while the wait lasts.
 constexpr auto kFrameAnswerWait = std::chrono::milliseconds(1000);
 constexpr auto kFrameAnswerPoll = std::chrono::milliseconds(1);
+constexpr auto kFrameAskAgain = std::chrono::milliseconds(100);
 
 struct X11Window {
     xcb_connection_t *connection;
@@ -214,18 +217,22 @@ std::optional<Frame> ExpectedFrameMargins(QWindow &window)
     message.format = 32;
     message.window = x11->window;
     message.type = request;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
-
     const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-    const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
-    do {
+    const auto start = std::chrono::steady_clock::now();
+    auto nextAsk = start;
+    for (auto now = start; now < start + kFrameAnswerWait; now = std::chrono::steady_clock::now()) {
+        if (now >= nextAsk) {
+            xcb_send_event(connection, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char *>(&message));
+            xcb_flush(connection);
+            nextAsk = now + kFrameAskAgain;
+        }
         if (auto frame = FrameExtents(*x11, extents))
             return frame;
         std::this_thread::sleep_for(kFrameAnswerPoll);
-    } while (std::chrono::steady_clock::now() < deadline);
+    }
     return std::nullopt;
 }
 

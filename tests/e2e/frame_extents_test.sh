@@ -3,17 +3,20 @@
 # the middle of the screen; extents that cannot be a frame on this screen
 # (wider or taller than it, up to the largest a 32-bit value holds) count for
 # nothing, and the client area alone is centred. A stand-in manager that
-# tells every window the extents it was given plays the manager.
+# tells every window the extents it was given plays the manager; a window
+# told them beforehand, even by a manager that lost the first request, maps
+# at its place.
 SWATCHLING=${1:?usage: frame_extents_test.sh swatchling stand_in_wm}
 STAND_IN_WM=${2:?usage: frame_extents_test.sh swatchling stand_in_wm}
 source "$(dirname "$0")/harness.sh"
 
 screen_width=1024 screen_height=768
 # left right top bottom [how the manager tells] | the frame the window is
-# placed with
+# placed with: told beforehand, told once it maps, or none
 cases="
 10 10 30 10                                 | told
-10 10 30 10 zero-first                      | told
+10 10 30 10 deaf-first                      | told
+10 10 30 10 zero-first                      | told on map
 0xFFFFFFFF 0xFFFFFFFF 0xFFFFFFFF 0xFFFFFFFF | none
 0x80000000 0x80000000 0x80000000 0x80000000 | none
 0x7FFFFFFF 0x7FFFFFFF 0x7FFFFFFF 0x7FFFFFFF | none
@@ -37,13 +40,17 @@ while IFS='|' read -r extents placed; do
         fail "the stand-in manager did not come up for $extents"
 
     start_swatchling
-    if [ "$placed" = told ]; then
-        frame=($((left)) $((right)) $((top)) $((bottom)))
-    else
+    if [ "$placed" = none ]; then
         frame=(0 0 0 0)
+    else
+        frame=($((left)) $((right)) $((top)) $((bottom)))
     fi
     expected_x=$(((screen_width - frame[0] - 132 - frame[1]) / 2 + frame[0]))
     expected_y=$(((screen_height - frame[2] - 172 - frame[3]) / 2 + frame[2]))
+    read -r -t 10 mapped <&"${manager[0]}" || fail "extents $extents: the stand-in manager saw no map"
+    if [ "$placed" = told ] && [ "$mapped" != "map $expected_x $expected_y" ]; then
+        fail "extents $extents: mapped at ${mapped#map }, expected $expected_x $expected_y"
+    fi
     # A program that missed the manager's answer before mapping places the
     # window again once it has it.
     wait_for placed "$expected_x" "$expected_y" || fail "extents $extents: client area at $window_x,$window_y, expected" \

@@ -7,10 +7,13 @@
 // alone, and never changes its size for them: a window then hears of a
 // larger state with no larger size before or after it. With "zero-first",
 // it answers a request beforehand with no frame at all, and tells the
-// extents only as it maps the window, as some managers do.
-//   stand_in_wm LEFT RIGHT TOP BOTTOM [states|zero-first]
+// extents only as it maps the window, as some managers do. With
+// "deaf-first", it never answers the first request beforehand, as openbox
+// loses one that comes while it is still starting.
+//   stand_in_wm LEFT RIGHT TOP BOTTOM [states|zero-first|deaf-first]
 // (each extent 0 to 0xFFFFFFFF)
-// Prints "ready" once it manages the screen; runs until killed.
+// Prints "ready" once it manages the screen, then "map X Y" with the place
+// each window asked to be mapped at; runs until killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,11 +94,13 @@ int main(int argc, char *argv[])
     std::array<unsigned long, 4> extents{};
     const bool keepsStates = argc == 6 && std::strcmp(argv[5], "states") == 0;
     const bool zeroFirst = argc == 6 && std::strcmp(argv[5], "zero-first") == 0;
-    bool parsed = argc == 5 || keepsStates || zeroFirst;
+    bool deafToRequest = argc == 6 && std::strcmp(argv[5], "deaf-first") == 0;
+    bool parsed = argc == 5 || keepsStates || zeroFirst || deafToRequest;
     for (std::size_t i = 0; parsed && i < extents.size(); ++i)
         parsed = ParseExtent(argv[i + 1], extents[i]);
     if (!parsed) {
-        std::fprintf(stderr, "usage: stand_in_wm LEFT RIGHT TOP BOTTOM [states|zero-first]\n");
+        std::fprintf(stderr,
+                     "usage: stand_in_wm LEFT RIGHT TOP BOTTOM [states|zero-first|deaf-first]\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -144,10 +150,19 @@ int main(int argc, char *argv[])
         XEvent event;
         XNextEvent(display, &event);
         switch (event.type) {
-        case MapRequest:
-            tell(event.xmaprequest.window, extents);
-            XMapWindow(display, event.xmaprequest.window);
+        case MapRequest: {
+            const Window window = event.xmaprequest.window;
+            Window parent = None;
+            int x = 0, y = 0;
+            unsigned width = 0, height = 0, border = 0, depth = 0;
+            if (XGetGeometry(display, window, &parent, &x, &y, &width, &height, &border, &depth)) {
+                std::printf("map %d %d\n", x, y);
+                std::fflush(stdout);
+            }
+            tell(window, extents);
+            XMapWindow(display, window);
             break;
+        }
         case ConfigureRequest: {
             const XConfigureRequestEvent &asked = event.xconfigurerequest;
             XWindowChanges changes{};
@@ -163,7 +178,7 @@ int main(int argc, char *argv[])
             break;
         }
         case ClientMessage:
-            if (event.xclient.message_type == request)
+            if (event.xclient.message_type == request && !std::exchange(deafToRequest, false))
                 tell(event.xclient.window, beforehand);
             else if (keepsStates && event.xclient.message_type == wmState)
                 ChangeStates(display, event.xclient, wmState);

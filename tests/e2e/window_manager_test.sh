@@ -71,8 +71,13 @@ wait_for manager_up || fail "$manager did not come up: $(tail -n 5 "$work_dir/ma
 
 # What happens to the root window's children from before the program starts:
 # where each frame was when it was mapped, and whether it moved afterwards.
+# The program starts once the manager answers requests: openbox names itself
+# before it has finished starting, and a request that comes meanwhile is lost
+# (the program asks again for a second, and a slower start than that sees
+# the window placed again once it maps).
 if [ "$extents" = answers ]; then
     [ -n "$PROBE" ] || fail "$manager answers beforehand: $usage"
+    wait_for "$PROBE" frame-answer || fail "$manager answers no frame extents request"
     "$PROBE" watch _SWATCHLING_TEST_MARK >"$work_dir/root.log" &
     started_pids+=($!)
     wait_for grep -qx ready "$work_dir/root.log" || fail "the root window watch did not start"

@@ -23,11 +23,15 @@
 //                               compositor says it left them all)
 //   x11_probe pointer-free      succeeds where no client holds the pointer
 //                               grabbed (it grabs and lets go at once)
+//   x11_probe frame-answer      succeeds where the window manager answers a
+//                               frame extents request for a window of the
+//                               probe's own within a second
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <poll.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +47,22 @@ Window RequestorWindow(Display *display)
     return window;
 }
 
+// The next event, waiting for one until the deadline at most.
+bool NextEventBefore(Display *display, XEvent &event,
+                     std::chrono::steady_clock::time_point deadline)
+{
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (XPending(display) == 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+    XNextEvent(display, &event);
+    return true;
+}
+
 // The answer to a request with property None: the owner puts it in the
 // property named by the target.
 int AskWithNoProperty(Display *display, Atom selection)
@@ -51,14 +71,9 @@ int AskWithNoProperty(Display *display, Atom selection)
     const Window window = RequestorWindow(display);
     XConvertSelection(display, selection, utf8, None, window, CurrentTime);
     XFlush(display);
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    for (int waited = 0; waited < 50;) {
-        if (XPending(display) == 0) {
-            waited += poll(&connection, 1, 100) == 0 ? 1 : 0;
-            continue;
-        }
-        XEvent event;
-        XNextEvent(display, &event);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    XEvent event;
+    while (NextEventBefore(display, event, deadline)) {
         if (event.type != SelectionNotify)
             continue;
         if (event.xselection.property == None) {
@@ -113,6 +128,29 @@ bool PointerFree(Display *display)
     return true;
 }
 
+// A window manager running its event loop answers a frame extents request
+// for a window it has not mapped; one still starting may lose it.
+bool FrameAnswered(Display *display)
+{
+    const Window window = RequestorWindow(display);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    XEvent event;
+    while (NextEventBefore(display, event, deadline))
+        if (event.type == PropertyNotify && event.xproperty.atom == extents &&
+            event.xproperty.state == PropertyNewValue)
+            return true;
+    return false;
+}
+
 [[noreturn]] void Watch(Display *display, const char *markName)
 {
     const Window root = DefaultRootWindow(display);
@@ -153,15 +191,24 @@ bool PointerFree(Display *display)
 
 int main(int argc, char *argv[])
 {
+    struct Command {
+        const char *name;
+        int arguments;
+    };
     bool known = false;
-    for (const char *command : {"owner", "close", "watch", "ask-and-go", "ask-no-property",
-                                "pointer-out", "pointer-free"})
-        known = known || (argc == (std::strcmp(command, "pointer-free") == 0 ? 2 : 3) &&
-                          std::strcmp(argv[1], command) == 0);
+    for (const Command command : {Command{"owner", 1},
+                                  {"close", 1},
+                                  {"watch", 1},
+                                  {"ask-and-go", 1},
+                                  {"ask-no-property", 1},
+                                  {"pointer-out", 1},
+                                  {"pointer-free", 0},
+                                  {"frame-answer", 0}})
+        known = known || (argc == 2 + command.arguments && std::strcmp(argv[1], command.name) == 0);
     if (!known) {
         std::fprintf(stderr, "usage: x11_probe owner SELECTION | close WINDOW | watch PROPERTY | "
                              "ask-and-go SELECTION | ask-no-property SELECTION | "
-                             "pointer-out WINDOW | pointer-free\n");
+                             "pointer-out WINDOW | pointer-free | frame-answer\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -183,6 +230,8 @@ int main(int argc, char *argv[])
         status = AskWithNoProperty(display, XInternAtom(display, argv[2], False));
     } else if (std::strcmp(argv[1], "pointer-free") == 0) {
         status = PointerFree(display) ? 0 : 1;
+    } else if (std::strcmp(argv[1], "frame-answer") == 0) {
+        status = FrameAnswered(display) ? 0 : 1;
     } else if (std::strcmp(argv[1], "pointer-out") == 0) {
         status = PointerOut(display, std::strtoul(argv[2], nullptr, 0)) ? 0 : 1;
     } else if (std::strcmp(argv[1], "owner") == 0) {
