@@ -62,7 +62,7 @@ without_tools_hung=$(launcher swatchling-without-tools-hung \
     "PATH=/nonexistent LD_PRELOAD=$work_dir/lib/$(basename "$HUNG_CLOSE_DISPLAY") ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 " \
     "$work_dir/alone/$(basename "$SWATCHLING")")
 mark="SWATCHLING_TEST_RUN=$SWATCHLING_TEST_RUN"
-trap 'end_left_behind "$mark"; cleanup' EXIT
+trap 'say_why_it_ended; end_left_behind "$mark"; cleanup' EXIT
 ours_left() { left_behind "$mark" "${swatchling_pid:-}"; }
 count_left() { [ "$(ours_left | wc -l)" -eq "$1" ]; }
 

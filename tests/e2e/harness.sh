@@ -72,6 +72,20 @@ process_start_time() {
     sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20
 }
 
+# A test that a failing command ends through set -e says which command, where
+# and with what status, instead of ending without a word; the last command
+# that failed outside a condition is that one.
+set -E
+last_failed=""
+trap 'last_failed="$BASH_COMMAND (status $?, ${BASH_SOURCE[0]##*/} line $LINENO)"' ERR
+say_why_it_ended() {
+    local status=$?
+    [ "$status" -eq 0 ] || [ -e "$work_dir/said-why" ] || {
+        echo "FAIL: ended with status $status by ${last_failed:-no command that failed}" >&2
+        keep_what_was_seen
+    }
+}
+
 # Keeps the test's own status, unless a process it started would not end.
 cleanup() {
     local ended=true
@@ -79,24 +93,27 @@ cleanup() {
     rm -rf "$work_dir"
     $ended || exit 1
 }
-trap cleanup EXIT
+trap 'say_why_it_ended; cleanup' EXIT
 
 # A failed test keeps what it saw where SWATCHLING_TEST_KEEP names a folder:
 # its work folder's logs and, where it has a display, the screen and where
 # the pointer is.
 fail() {
     echo "FAIL: $*" >&2
-    if [ -n "${SWATCHLING_TEST_KEEP:-}" ]; then
-        local kept
-        kept=$(mktemp -d "$SWATCHLING_TEST_KEEP/$(basename "$0" .sh)-XXXXXX")
-        cp "$work_dir"/*.log "$kept/" 2>/dev/null || true
-        if [ -n "${DISPLAY:-}" ]; then
-            timeout 10 import -window root "$kept/screen.png" 2>/dev/null || true
-            timeout 5 xdotool getmouselocation >"$kept/pointer.txt" 2>&1 || true
-        fi
-        echo "kept in $kept" >&2
-    fi
+    : >"$work_dir/said-why"
+    keep_what_was_seen
     exit 1
+}
+keep_what_was_seen() {
+    [ -n "${SWATCHLING_TEST_KEEP:-}" ] || return 0
+    local kept
+    kept=$(mktemp -d "$SWATCHLING_TEST_KEEP/$(basename "$0" .sh)-XXXXXX")
+    cp "$work_dir"/*.log "$work_dir"/*.err "$work_dir"/*-reads "$kept/" 2>/dev/null || true
+    if [ -n "${DISPLAY:-}" ]; then
+        timeout 10 import -window root "$kept/screen.png" 2>/dev/null || true
+        timeout 5 xdotool getmouselocation >"$kept/pointer.txt" 2>&1 || true
+    fi
+    echo "kept in $kept" >&2
 }
 
 # Starts Xvfb on a display number it picks itself, and waits until it answers;

@@ -21,7 +21,7 @@ package_version() {
 
 # A variable of the prefix's Windows environment, such as LOCALAPPDATA.
 windows_env() {
-    "$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'
+    wine_output cmd /c echo "%$1%"
 }
 
 # Sets, for the scope $1 (AllUsers or CurrentUser): install_dir and
@@ -48,10 +48,10 @@ scope_paths() {
 # value read is noted in the work folder's registry-reads, for a failure to
 # tell.
 registered() {
-    local data
+    local data status=0
     data=$("$wine" reg query "$1\\$uninstall_key" /v "$2" 2>"$work_dir/reg.err" | tr -d '\r' |
-        sed -n "s/^ *$2 *REG_[A-Z_]* *//p")
-    echo "$2 '$data'$([ -s "$work_dir/reg.err" ] && echo " (reg: $(head -c 200 "$work_dir/reg.err"))");" \
+        sed -n "s/^ *$2 *REG_[A-Z_]* *//p") || status=$?
+    echo "$2 '$data' (status $status$([ -s "$work_dir/reg.err" ] && echo ", reg: $(head -c 200 "$work_dir/reg.err")"));" \
         >>"$work_dir/registry-reads"
     printf '%s\n' "$data"
 }
@@ -118,7 +118,7 @@ uninstall_as_registered() {
     read -r -a arguments <<<"${command#\"$program\"}"
     [ -n "$program" ] || fail "no quiet uninstall command under $hive: '$command'"
     "$@" "$program" "${arguments[@]}" >"$work_dir/uninstall.log" 2>&1 ||
-        fail "the uninstaller ($command) failed: $(cat "$work_dir/uninstall.log")"
+        fail "the uninstaller ($command) failed with status $?: $(cat "$work_dir/uninstall.log")"
     expect_removed "$scope"
 }
 

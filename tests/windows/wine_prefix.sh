@@ -36,12 +36,25 @@ end_wine() {
     "$wineserver" -w 2>/dev/null || true
 }
 
+# What a Wine program writes, without carriage returns. One that fails says
+# so on standard error, with its status and Wine's own message, and the call
+# fails with its status.
+wine_output() {
+    local out status=0 errors
+    errors=$(mktemp)
+    out=$("$wine" "$@" 2>"$errors") || status=$?
+    [ "$status" -eq 0 ] || echo "FAIL: wine $*: status $status: $(head -c 300 "$errors")" >&2
+    rm -f "$errors"
+    printf '%s\n' "$out" | tr -d '\r'
+    return "$status"
+}
+
 # A Windows path inside the prefix, as a Unix path.
 unix_path() {
-    "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'
+    wine_output winepath -u "$1"
 }
 
 # A Unix path as the Windows path Wine gives it.
 winepath_of() {
-    "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'
+    wine_output winepath -w "$1"
 }

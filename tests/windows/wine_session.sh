@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 
 # Wine's programs go first, then what the X session started.
-trap 'end_wine; cleanup' EXIT
+trap 'say_why_it_ended; end_wine; cleanup' EXIT
 SWATCHLING=$wine
 
 # Unpacks the zip $1 and sets exe to the program in it.
