@@ -4,7 +4,8 @@
 # chose, making it first on the test's X server. The exec keeps the process
 # id, so ending it ends the program.
 set -euo pipefail
+wine="$(dirname "$0")/wine64.sh"
 if [ ! -d "${WINEPREFIX:?}" ]; then
-    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+    "$wine" wineboot -i >/dev/null 2>&1
 fi
-exec /usr/lib/wine/wine64 "${SWATCHLING_EXE:?}" "$@"
+exec "$wine" "${SWATCHLING_EXE:?}" "$@"

@@ -2,7 +2,7 @@
 # ended with it, Wine's server and every program it started included.
 # Source it.
 
-wine=/usr/lib/wine/wine64
+wine="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine64.sh"
 wineserver=/usr/lib/wine/wineserver64
 
 # Points Wine at a prefix in the folder $1. Wine's home is that folder too,
