@@ -1,6 +1,9 @@
 #include "pointer_arrival.h"
 
+#include "platform_facts.h"
+
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -28,7 +31,8 @@ struct Arrival {
 // it and change its positions.
 class PointerArrivals : public QObject {
 public:
-    explicit PointerArrivals(QWindow &window) : QObject(&window), window_(window)
+    PointerArrivals(QWindow &window, PointerPlace place)
+        : QObject(&window), window_(window), place_(std::move(place))
     {
         window.installEventFilter(this);
     }
@@ -77,7 +81,9 @@ private:
     {
         if (!std::exchange(leaveHeld_, false))
             return;
-        const std::optional<Arrival> arrival = std::exchange(arrival_, std::nullopt);
+        std::optional<Arrival> arrival = std::exchange(arrival_, std::nullopt);
+        if (!arrival)
+            arrival = BackOverTheWindow();
         delivering_ = true;
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&window_, &leave);
@@ -88,7 +94,19 @@ private:
         delivering_ = false;
     }
 
+    // The pointer over the window again with no enter told: under Wine, 2
+    // jumps back onto the window in 1,920 after a click on it.
+    std::optional<Arrival> BackOverTheWindow() const
+    {
+        const std::optional<QPointF> global = place_();
+        if (!global || QGuiApplication::topLevelAt(global->toPoint()) != &window_)
+            return std::nullopt;
+        const QPointF local = window_.mapFromGlobal(*global);
+        return Arrival{local, local, *global};
+    }
+
     QWindow &window_;
+    const PointerPlace place_;
     bool leaveHeld_ = false;
     std::optional<Arrival> arrival_;
     bool delivering_ = false;
@@ -96,9 +114,16 @@ private:
 
 } // namespace
 
-void KeepPointerArrivals(QWindow &window)
+std::optional<QPointF> PointerPlaceAsTheSystemHasIt()
 {
-    new PointerArrivals(window);
+    if (RunsOnWayland())
+        return std::nullopt;
+    return QPointF(QCursor::pos());
+}
+
+void KeepPointerArrivals(QWindow &window, PointerPlace place)
+{
+    new PointerArrivals(window, std::move(place));
 }
 
 } // namespace swatchling

@@ -2,9 +2,20 @@
 // system delivers it in.
 #pragma once
 
+#include <QPointF>
+
+#include <functional>
+#include <optional>
+
 class QWindow;
 
 namespace swatchling {
+
+// Where the window system has the pointer, in the toolkit's global
+// coordinates; nothing where the toolkit cannot ask (on Wayland it knows only
+// the place the compositor last told it).
+using PointerPlace = std::function<std::optional<QPointF>()>;
+std::optional<QPointF> PointerPlaceAsTheSystemHasIt();
 
 // Qt Widgets takes a leave of the window followed, in the same batch of
 // window-system events, by an enter of the same window (a quick move out
@@ -12,7 +23,9 @@ namespace swatchling {
 // move within the window, and the widget under the pointer never gets its
 // enter. Each leave of the window is held back until the events in hand
 // have been delivered, so that an enter after it reaches the widget under
-// the pointer, after the leave.
-void KeepPointerArrivals(QWindow &window);
+// the pointer, after the leave. Where no enter came, but the pointer is back
+// over the window (the toolkit's Windows platform now and then tells no
+// arrival for the first move after a leave), it arrives where it is.
+void KeepPointerArrivals(QWindow &window, PointerPlace place = PointerPlaceAsTheSystemHasIt);
 
 } // namespace swatchling

@@ -4,6 +4,7 @@
 #include "drawing_surface.h"
 #include "look.h"
 #include "palette_drawing.h"
+#include "pointer_arrival.h"
 #include "test_support.h"
 #include "wait_until.h"
 
@@ -65,6 +66,7 @@ private slots:
     void fractionalPositionsRoundHalvesToEven();
     void dragOutsideKeepsTheLastSwatch();
     void arrivingOverAControlCountsAsAMove();
+    void returnLeftUntoldArrivesWhereThePointerIs();
     void clickFreezesAndReleasesTheSelection();
     void doubleClickTogglesOnce();
     void fixedWhateverTheOrderOfRequests_data();
@@ -277,6 +279,53 @@ void MainWindowTest::arrivingOverAControlCountsAsAMove()
     pointer.click();
     pointer.jumpInTo(QPointF(0.5, 100));
     QCOMPARE(window.SelectedSwatch(), 64);
+}
+
+namespace {
+
+// A window that notes where each enter reaches it.
+class EnterRecorder : public QWidget {
+public:
+    std::vector<QPointF> enters;
+
+protected:
+    void enterEvent(QEnterEvent *event) override { enters.push_back(event->position()); }
+};
+
+} // namespace
+
+// The toolkit tells the leave, and of the pointer's return nothing: the
+// return counts as an arrival where the window system has the pointer, and
+// only over the window.
+void MainWindowTest::returnLeftUntoldArrivesWhereThePointerIs()
+{
+    EnterRecorder window;
+    window.resize(100, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWindow *const handle = window.windowHandle();
+    std::optional<QPointF> pointer;
+    KeepPointerArrivals(*handle, [&pointer] { return pointer; });
+    QCoreApplication::processEvents();
+    window.enters.clear();
+    const auto leave = [handle] {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+
+    pointer = QPointF(handle->mapToGlobal(QPoint(30, 20)));
+    leave();
+    QTRY_COMPARE(window.enters.size(), std::size_t{1});
+    QCOMPARE(window.enters.back(), QPointF(30, 20));
+
+    for (const std::optional<QPointF> away :
+         {std::optional<QPointF>(QPointF(handle->mapToGlobal(QPoint(-20, 40)))),
+          std::optional<QPointF>()}) {
+        pointer = away;
+        leave();
+        QCoreApplication::processEvents();
+        QCOMPARE(window.enters.size(), std::size_t{1});
+    }
 }
 
 void MainWindowTest::clickFreezesAndReleasesTheSelection()
