@@ -313,13 +313,13 @@ void MainWindowTest::returnLeftUntoldArrivesWhereThePointerIs()
         QCoreApplication::sendEvent(handle, &event);
     };
 
-    pointer = QPointF(handle->mapToGlobal(QPoint(30, 20)));
+    pointer = handle->mapToGlobal(QPointF(30, 20));
     leave();
     QTRY_COMPARE(window.enters.size(), std::size_t{1});
     QCOMPARE(window.enters.back(), QPointF(30, 20));
 
     for (const std::optional<QPointF> away :
-         {std::optional<QPointF>(QPointF(handle->mapToGlobal(QPoint(-20, 40)))),
+         {std::optional<QPointF>(handle->mapToGlobal(QPointF(-20, 40))),
           std::optional<QPointF>()}) {
         pointer = away;
         leave();
