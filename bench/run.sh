@@ -42,6 +42,8 @@ source tests/e2e/harness.sh
 # The shell and all it starts from here on: Xvfb, the programs, the probes.
 taskset -cp "$cpus" $$ >/dev/null
 start_xvfb 1024x768x24
+# A session bus, as a desktop has, for the screen-reader bridge to ask.
+start_session_bus
 
 echo "== machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), run on cores $cpus"
 echo

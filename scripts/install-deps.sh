@@ -81,6 +81,8 @@ test_packages=(
     python3-pyatspi
     at-spi2-core
     gir1.2-atspi-2.0
+    # The stacks of a process that a test had to kill.
+    gdb
 )
 
 # The Windows build and its tests: Debian's cross compiler, what building

@@ -12,6 +12,15 @@ started_pids=()
 work_dir=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work_dir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No session bus unless the test starts one (start_session_bus): never the
+# bus of the desktop the tests were started from, and none the toolkit starts
+# itself. Given X and no bus address, the toolkit's accessibility bridge has
+# D-Bus fork dbus-launch out of the program, threads and all, and allocate in
+# the child before it runs it. The sanitizer build's allocator, unlike the C
+# library's, is not made safe across a fork: where another thread held its
+# lock then, the child waits for ever, and so does the program's start (a
+# few times in five thousand starts under load).
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work_dir/no-session-bus"
 
 # Ends the processes started here from the $1-th on, newest first, and
 # forgets them; a helper started in a session of its own goes with its whole
@@ -49,6 +58,7 @@ end_started() {
         pid=${started_pids[i]%%:*}
         if [[ "$children" == *" $pid "* ]] && ! wait_up_to 30 process_ended "$pid"; then
             stuck+=("$pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)), waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)")
+            describe_stuck "$pid" >&2
             kill -KILL -- "-$pid" 2>/dev/null || true
             kill -KILL "$pid" 2>/dev/null || true
         fi
@@ -59,6 +69,22 @@ end_started() {
         printf 'FAIL: still running 30 s after SIGTERM: %s\n' "${stuck[@]}" >&2
         return 1
     }
+}
+
+# What process $1, which would not end, and its children are doing: where
+# each of their threads waits and, where gdb may look, its stack.
+describe_stuck() {
+    local process thread
+    for process in "$1" $(pgrep -P "$1" || true); do
+        echo "process $process ($(tr '\0' ' ' <"/proc/$process/cmdline" 2>/dev/null)):"
+        for thread in "/proc/$process/task/"*; do
+            echo "  thread ${thread##*/} ($(cat "$thread/comm" 2>/dev/null)) waiting in $(cat "$thread/wchan" 2>/dev/null)"
+        done
+        if command -v gdb >/dev/null; then
+            timeout 60 gdb -nx -batch -p "$process" -ex 'thread apply all bt 30' 2>&1 |
+                grep -E '^(#|Thread |ptrace|Could not)' || true
+        fi
+    done
 }
 
 # Whether process $1 has ended: gone, or a zombie not yet reaped.
