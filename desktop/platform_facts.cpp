@@ -1,5 +1,6 @@
 #include "platform_facts.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
@@ -19,6 +20,13 @@ bool RunsOnWayland()
 bool RunsOnX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+std::optional<QPointF> PointerPlaceAsTheSystemHasIt()
+{
+    if (RunsOnWayland())
+        return std::nullopt;
+    return QPointF(QCursor::pos());
 }
 
 PlatformFacts::PlatformFacts(const ToolkitArguments &arguments)

@@ -6,6 +6,7 @@
 #include "compositor_interfaces.h"
 
 #include <QByteArray>
+#include <QPointF>
 
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ bool IsWaylandPlatform(const QByteArray &platform);
 // its X11 one, as Qt says, whatever it was asked to try.
 bool RunsOnWayland();
 bool RunsOnX11();
+
+// Once the toolkit has started: where the window system has the pointer, in
+// the toolkit's global coordinates; nothing on Wayland, where the toolkit
+// knows only the place the compositor last told it.
+std::optional<QPointF> PointerPlaceAsTheSystemHasIt();
 
 class PlatformFacts {
 public:

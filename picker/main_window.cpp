@@ -7,6 +7,7 @@
 #include "drawing_surface.h"
 #include "look.h"
 #include "palette_drawing.h"
+#include "platform_facts.h"
 #include "pointer_arrival.h"
 #include "qt_text.h"
 #include "swatch_at.h"
@@ -64,7 +65,7 @@ void frmMain::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!std::exchange(shownBefore_, true) && windowHandle()) {
         KeepWindowRules(*windowHandle(), size(), [this] { Paint(); });
-        KeepPointerArrivals(*windowHandle());
+        KeepPointerArrivals(*windowHandle(), PointerPlaceAsTheSystemHasIt);
     }
 }
 

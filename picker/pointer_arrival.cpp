@@ -1,9 +1,6 @@
 #include "pointer_arrival.h"
 
-#include "platform_facts.h"
-
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -113,13 +110,6 @@ private:
 };
 
 } // namespace
-
-std::optional<QPointF> PointerPlaceAsTheSystemHasIt()
-{
-    if (RunsOnWayland())
-        return std::nullopt;
-    return QPointF(QCursor::pos());
-}
 
 void KeepPointerArrivals(QWindow &window, PointerPlace place)
 {

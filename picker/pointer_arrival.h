@@ -12,10 +12,8 @@ class QWindow;
 namespace swatchling {
 
 // Where the window system has the pointer, in the toolkit's global
-// coordinates; nothing where the toolkit cannot ask (on Wayland it knows only
-// the place the compositor last told it).
+// coordinates, or nothing where it cannot be asked.
 using PointerPlace = std::function<std::optional<QPointF>()>;
-std::optional<QPointF> PointerPlaceAsTheSystemHasIt();
 
 // Qt Widgets takes a leave of the window followed, in the same batch of
 // window-system events, by an enter of the same window (a quick move out
@@ -26,6 +24,6 @@ std::optional<QPointF> PointerPlaceAsTheSystemHasIt();
 // the pointer, after the leave. Where no enter came, but the pointer is back
 // over the window (the toolkit's Windows platform now and then tells no
 // arrival for the first move after a leave), it arrives where it is.
-void KeepPointerArrivals(QWindow &window, PointerPlace place = PointerPlaceAsTheSystemHasIt);
+void KeepPointerArrivals(QWindow &window, PointerPlace place);
 
 } // namespace swatchling
