@@ -12,7 +12,7 @@ source "$(dirname "$0")/harness.sh"
 start_xvfb
 coproc manager { exec "$STAND_IN_WM" 0 0 0 0 states; }
 started_pids+=("$manager_PID")
-read -r -t 10 ready <&"${manager[0]}" && [ "$ready" = ready ] ||
+read_line_within 10 "${manager[0]}" && [ "$line" = ready ] ||
     fail "the stand-in manager did not come up"
 
 for scale in 1 2; do

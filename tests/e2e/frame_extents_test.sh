@@ -36,7 +36,7 @@ while IFS='|' read -r extents placed; do
     coproc manager { exec "$STAND_IN_WM" "$left" "$right" "$top" "$bottom" ${how:+"$how"}; }
     manager_pid=$manager_PID
     started_pids+=("$manager_pid")
-    read -r -t 10 ready <&"${manager[0]}" && [ "$ready" = ready ] ||
+    read_line_within 10 "${manager[0]}" && [ "$line" = ready ] ||
         fail "the stand-in manager did not come up for $extents"
 
     start_swatchling
@@ -47,9 +47,9 @@ while IFS='|' read -r extents placed; do
     fi
     expected_x=$(((screen_width - frame[0] - 132 - frame[1]) / 2 + frame[0]))
     expected_y=$(((screen_height - frame[2] - 172 - frame[3]) / 2 + frame[2]))
-    read -r -t 10 mapped <&"${manager[0]}" || fail "extents $extents: the stand-in manager saw no map"
-    if [ "$placed" = told ] && [ "$mapped" != "map $expected_x $expected_y" ]; then
-        fail "extents $extents: mapped at ${mapped#map }, expected $expected_x $expected_y"
+    read_line_within 10 "${manager[0]}" || fail "extents $extents: the stand-in manager saw no map"
+    if [ "$placed" = told ] && [ "$line" != "map $expected_x $expected_y" ]; then
+        fail "extents $extents: mapped at ${line#map }, expected $expected_x $expected_y"
     fi
     # A program that missed the manager's answer before mapping places the
     # window again once it has it.

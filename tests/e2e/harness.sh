@@ -267,14 +267,25 @@ wait_up_to() {
     local seconds=$1 now deadline
     shift
     now=${EPOCHREALTIME//[!0-9]/}
-    deadline=$(awk -v now="$now" -v s="$seconds" -v k="${SWATCHLING_WAIT_SCALE:-1}" \
-        'BEGIN { printf "%.0f", now + s * k * 1000000 }')
+    deadline=$(awk -v now="$now" -v s="$(scaled_seconds "$seconds")" \
+        'BEGIN { printf "%.0f", now + s * 1000000 }')
     while :; do
         "$@" && return 0
         now=${EPOCHREALTIME//[!0-9]/}
         [ "$now" -lt "$deadline" ] || return 1
         sleep 0.05
     done
+}
+
+# $1 seconds, as SWATCHLING_WAIT_SCALE stretches them.
+scaled_seconds() {
+    awk -v s="$1" -v k="${SWATCHLING_WAIT_SCALE:-1}" 'BEGIN { print s * k }'
+}
+
+# The next line a helper writes on file descriptor $2, in line, waiting up to
+# $1 seconds for it, scaled as every wait is.
+read_line_within() {
+    read -r -t "$(scaled_seconds "$1")" line <&"$2"
 }
 
 # The usual wait: ten seconds.
