@@ -3,7 +3,7 @@
 // Windows, shown in a message box where nothing receives the print).
 #pragma once
 
-#include "platform_facts.h"
+#include "toolkit_arguments.h"
 
 #include <cstdint>
 #include <optional>

@@ -22,8 +22,8 @@ int main(int argc, char *argv[])
             .windowSize = QSize(swatchling::kClientWidth, swatchling::kClientHeight),
             .desktopFileName = QStringLiteral(SWATCHLING_APP_ID),
             .showWindow =
-                [] {
-                    auto window = std::make_unique<swatchling::frmMain>();
+                [](swatchling::WindowSystem &windowSystem) {
+                    auto window = std::make_unique<swatchling::frmMain>(windowSystem);
                     window->show();
                     return window;
                 },

@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "palette_drawing.h"
 #include "swatch_at.h"
+#include "ws/toolkit/toolkit_window_system.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -48,7 +49,8 @@ BENCHMARK(BM_SwatchAt);
 // own dispatch: the hover reset, the hit test, 72 boxes and the frame.
 void BM_PalettePointerStep(benchmark::State &state)
 {
-    frmMain window;
+    ToolkitWindowSystem windowSystem;
+    frmMain window(windowSystem);
     window.show();
     QCoreApplication::processEvents();
     auto *const pic = window.findChild<DrawingSurface *>(QStringLiteral("pic"));

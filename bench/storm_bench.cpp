@@ -5,6 +5,7 @@
 // the time per event.
 #include "event_storm.h"
 #include "main_window.h"
+#include "ws/toolkit/toolkit_window_system.h"
 
 #include <QApplication>
 #include <QtTest/qtest.h>
@@ -20,7 +21,9 @@ int main(int argc, char *argv[])
     const long moves = argc > 1 ? std::atol(argv[1]) : 1'000'000;
     const long copies = argc > 2 ? std::atol(argv[2]) : 10'000;
 
-    swatchling::frmMain window;
+    swatchling::ToolkitWindowSystem windowSystem;
+
+    swatchling::frmMain window(windowSystem);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::fprintf(stderr, "storm_bench: the window never showed\n");

@@ -7,7 +7,6 @@
 #include "drawing_surface.h"
 #include "look.h"
 #include "palette_drawing.h"
-#include "platform_facts.h"
 #include "pointer_arrival.h"
 #include "qt_text.h"
 #include "swatch_at.h"
@@ -19,11 +18,12 @@
 
 namespace swatchling {
 
-frmMain::frmMain(QWidget *parent)
+frmMain::frmMain(WindowSystem &windowSystem, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      pic(new DrawingSurface(this)), cmdCopy(new ColorButton(ToQString(kCopyCaption), this)),
+      windowSystem_(windowSystem), pic(new DrawingSurface(this)),
+      cmdCopy(new ColorButton(ToQString(kCopyCaption), this)),
       followedDescriptions_(SelectionDescriptions(false)),
       heldDescriptions_(SelectionDescriptions(true))
 {
@@ -64,8 +64,8 @@ void frmMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!std::exchange(shownBefore_, true) && windowHandle()) {
-        KeepWindowRules(*windowHandle(), size(), [this] { Paint(); });
-        KeepPointerArrivals(*windowHandle(), PointerPlaceAsTheSystemHasIt);
+        KeepWindowRules(windowSystem_, *windowHandle(), size(), [this] { Paint(); });
+        KeepPointerArrivals(*windowHandle(), [this] { return PointerPlaceOn(windowSystem_); });
     }
 }
 

@@ -14,12 +14,15 @@ namespace swatchling {
 
 class ColorButton;
 class DrawingSurface;
+class WindowSystem;
 
 class frmMain : public QWidget {
     Q_OBJECT
 
 public:
-    explicit frmMain(QWidget *parent = nullptr);
+    // The window keeps to the rules of the desktop that `windowSystem`
+    // stands for, which must outlive it.
+    explicit frmMain(WindowSystem &windowSystem, QWidget *parent = nullptr);
 
     // Whether the selection follows the pointer; a click on the palette
     // flips it.
@@ -46,6 +49,7 @@ private:
     using Descriptions = std::array<QString, kLastSwatch + 1>;
     static Descriptions SelectionDescriptions(bool held);
 
+    WindowSystem &windowSystem_;
     DrawingSurface *pic;
     ColorButton *cmdCopy;
     bool trackingEnabled_ = false;

@@ -4,13 +4,20 @@
 // process must end all the same.
 #pragma once
 
+#include "ws/window_system.h"
+
+#include <chrono>
+#include <optional>
+
 namespace swatchling {
 
+// How long the toolkit's clean-up may take, by what it does on the window
+// system; nothing where the process ends at once.
+std::optional<std::chrono::milliseconds> EndBound(ToolkitEnd end);
+
 // Call once the event loop has returned `status`, before the toolkit's
-// clean-up: the process then ends with that status, on Wayland at once, and
-// elsewhere within a bound, whatever the clean-up does. On X11 the bound
-// leaves the toolkit the time it takes to hand a clipboard the program still
-// owns to a clipboard manager.
-void BoundTheEnd(int status);
+// clean-up: the process then ends with that status within the bound above,
+// whatever the clean-up does.
+void BoundTheEnd(const WindowSystem &windowSystem, int status);
 
 } // namespace swatchling

@@ -9,7 +9,7 @@
 //
 // Exit status: 0 when the clipboard went to another client or the display
 // went away after it served; otherwise what kept it from taking over.
-#include "x11_requests.h"
+#include "ws/x11/x11_requests.h"
 
 #include <xcb/xcb.h>
 

@@ -1,5 +1,5 @@
-// The programs that take the copied text over at the end (clipboard_after_exit
-// on POSIX systems), and the one the program brings for X11.
+// Helper programs the program starts and leaves running: the ones that take
+// the copied text over at the end.
 #pragma once
 
 #include <QByteArray>
@@ -9,19 +9,30 @@
 
 namespace swatchling {
 
-class PlatformFacts;
-
-// A program that reads the text on its standard input and keeps the
-// clipboard: its name for messages, and its command line.
-struct ClipboardHelper {
+// A program that reads a text on its standard input: its name for messages,
+// and its command line, which ends with a null.
+struct HelperProgram {
     QByteArray name;
-    std::array<const char *, 6> argv; // ends with a null
+    std::array<const char *, 6> argv;
 };
 
-// Where the toolkit runs on X11 and nothing else keeps the text (no
-// clipboard manager, nor the Wayland compositor whose X server it is): the
-// program's own keeper, serving the X display the window was on. None
-// elsewhere, and where the build has no X11.
-std::optional<ClipboardHelper> X11ClipboardHelperNeeded(PlatformFacts &facts);
+// A helper started with the text waiting on its standard input, in a session
+// of its own, with the signals as a new program has them and nothing else of
+// this process open; or the error number where it could not start.
+class StartedHelper {
+public:
+    static StartedHelper Start(const HelperProgram &helper, const QByteArray &text);
+
+    int Error() const { return error_; }
+    // Its exit status once it has ended (-1 where it did not exit), without
+    // waiting; nothing while it runs, and after it was once told.
+    std::optional<int> EndedStatus();
+
+private:
+    StartedHelper(long process, int error) : process_(process), error_(error) {}
+
+    long process_;
+    int error_;
+};
 
 } // namespace swatchling

@@ -3,7 +3,7 @@
 // (program_start.cpp says why each comes where it does).
 #pragma once
 
-#include "platform_facts.h"
+#include "toolkit_arguments.h"
 
 #include <QSize>
 #include <QString>
@@ -16,6 +16,8 @@ class QWidget;
 
 namespace swatchling {
 
+class WindowSystem;
+
 // What the start needs of the program around it.
 struct Program {
     // Reads the command line: the exit status where it asks for no window
@@ -25,8 +27,9 @@ struct Program {
     QSize windowSize;
     // The application id the window announces to the desktop.
     QString desktopFileName;
-    // Makes the window and shows it; it lives as long as what is returned.
-    std::function<std::unique_ptr<QWidget>()> showWindow;
+    // Makes the window on the window system the start chose, and shows it;
+    // it lives as long as what is returned, and the window system longer.
+    std::function<std::unique_ptr<QWidget>(WindowSystem &)> showWindow;
 };
 
 // Returns the exit status. `argc` and `argv` are main's, which the toolkit

@@ -1,4 +1,4 @@
-#include "compositor_interfaces.h"
+#include "start/compositor_interfaces.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 //
 // The library is linked, not loaded when asked: in bench/run.sh the X11
 // start-up of the two ways differs by less than the noise between runs.
-#include "compositor_interfaces.h"
+#include "start/compositor_interfaces.h"
 
 #include <wayland-client.h>
 

@@ -1,4 +1,4 @@
-#include "fonts_meanwhile.h"
+#include "start/fonts_meanwhile.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "input_method.h"
+#include "start/input_method.h"
 
-#include "platform_facts.h"
+#include "start/platform_facts.h"
 
 #include <QtGlobal>
 

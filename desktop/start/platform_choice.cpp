@@ -1,7 +1,7 @@
-#include "platform_choice.h"
+#include "start/platform_choice.h"
 
-#include "compositor_interfaces.h"
-#include "toolkit_start.h"
+#include "start/compositor_interfaces.h"
+#include "start/toolkit_start.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,7 +31,7 @@ void PreferNativePlatform(PlatformFacts &facts)
         qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", QByteArrayLiteral("0"));
     const QByteArray requested = facts.platforms;
     const bool waylandRequested = facts.WaylandFirst();
-    const bool waylandSession = !qgetenv("WAYLAND_DISPLAY").isEmpty() ||
+    const bool waylandSession = !facts.waylandDisplay.value_or(QByteArray()).isEmpty() ||
                                 qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
     if (requested.isEmpty() ? !waylandSession : !waylandRequested)
         return;

@@ -1,7 +1,7 @@
 // The choice of display platform, made before the toolkit starts.
 #pragma once
 
-#include "platform_facts.h"
+#include "start/platform_facts.h"
 
 namespace swatchling {
 

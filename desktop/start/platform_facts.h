@@ -1,39 +1,21 @@
 // The facts about the platform that the start finds once and hands on to
-// what needs them: the platforms Qt is to try, the X display, and what the
-// Wayland compositor offers.
+// what needs them: the platforms Qt is to try, the X and Wayland displays,
+// and what the Wayland compositor offers.
 #pragma once
 
-#include "compositor_interfaces.h"
+#include "start/compositor_interfaces.h"
+#include "toolkit_arguments.h"
 
 #include <QByteArray>
-#include <QPointF>
 
 #include <optional>
 #include <string>
 
 namespace swatchling {
 
-// What the command line names for the toolkit, as the program reads its
-// command line (app/command_line.cpp): the last -platform and -display
-// given; empty where none is.
-struct ToolkitArguments {
-    QByteArray platform;
-    QByteArray display;
-};
-
 // Whether a Qt platform name, or the first of a list ("wayland;xcb"), is one
 // of Qt's Wayland platforms (wayland, wayland-egl and the others).
 bool IsWaylandPlatform(const QByteArray &platform);
-
-// Once the toolkit has started: whether it runs on a Wayland platform, or on
-// its X11 one, as Qt says, whatever it was asked to try.
-bool RunsOnWayland();
-bool RunsOnX11();
-
-// Once the toolkit has started: where the window system has the pointer, in
-// the toolkit's global coordinates; nothing on Wayland, where the toolkit
-// knows only the place the compositor last told it.
-std::optional<QPointF> PointerPlaceAsTheSystemHasIt();
 
 class PlatformFacts {
 public:
@@ -47,6 +29,9 @@ public:
     QByteArray platforms;
     // The X display Qt's X11 platform connects to: -display, else DISPLAY.
     QByteArray xDisplay;
+    // The Wayland display the session names (WAYLAND_DISPLAY, which may be
+    // empty); nothing where it names none.
+    std::optional<QByteArray> waylandDisplay;
     // Where the choice could not ask the compositor, and so did not let Qt
     // try it: what failed, as a whole sentence for messages ("the Wayland
     // display 'wayland-1' did not answer within 2 s"); else empty.
@@ -54,9 +39,9 @@ public:
 
     bool WaylandFirst() const { return IsWaylandPlatform(platforms); }
 
-    // What the Wayland compositor offers, read from it once: where the choice
-    // of platform asks it, else when first asked (at the end, for the
-    // clipboard).
+    // What the Wayland compositor offers, read from it once, during the start:
+    // by the choice of platform where it asks, else by the window system that
+    // needs it.
     const CompositorInterfaces &Compositor();
 
 private:

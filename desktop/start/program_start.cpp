@@ -1,14 +1,15 @@
 #include "program_start.h"
 
-#include "address_space.h"
-#include "clipboard_after_exit.h"
-#include "end_bound.h"
-#include "end_signals.h"
-#include "fonts_meanwhile.h"
-#include "input_method.h"
-#include "platform_choice.h"
-#include "standard_streams.h"
-#include "startup_guard.h"
+#include "end/clipboard_after_exit.h"
+#include "end/end_bound.h"
+#include "os/address_space.h"
+#include "os/end_signals.h"
+#include "os/standard_streams.h"
+#include "start/fonts_meanwhile.h"
+#include "start/input_method.h"
+#include "start/platform_choice.h"
+#include "start/startup_guard.h"
+#include "ws/window_system.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -44,9 +45,12 @@ int RunProgram(int &argc, char *argv[], const Program &program)
     InputMethodOff inputMethodOff(platform);
     QApplication application(argc, argv);
     inputMethodOff.Restore();
+    // Once the toolkit has started on its platform, the one window system
+    // the rest asks; it outlives the window and the application's end.
+    const std::unique_ptr<WindowSystem> windowSystem = MakeWindowSystem(platform);
     // Once the toolkit knows its screens; before anything is made for one
     // that cannot show the window.
-    guard.RequireScreen(program.windowSize);
+    guard.RequireScreen(windowSystem->DisplayName(), program.windowSize);
 
     // What needs the application object, before the window shows: the id the
     // window announces as it maps, the signals that end it once it can be
@@ -54,16 +58,16 @@ int RunProgram(int &argc, char *argv[], const Program &program)
     // while the window is made and shown.
     QGuiApplication::setDesktopFileName(program.desktopFileName);
     QuitOnEndSignals();
-    KeepClipboardAfterExit(platform);
+    KeepClipboardAfterExit(*windowSystem);
     const std::jthread fonts = LoadFontsMeanwhile();
-    const std::unique_ptr<QWidget> window = program.showWindow();
+    const std::unique_ptr<QWidget> window = program.showWindow(*windowSystem);
     // Once the window shows, the toolkit has started: its held messages go
     // out as usual.
     guard.Dismiss();
     const int status = application.exec();
     // Before the toolkit's clean-up, which may hang: the window, the fonts'
     // thread and the application go after this, in that order.
-    BoundTheEnd(status);
+    BoundTheEnd(*windowSystem, status);
     return status;
 }
 

@@ -1,9 +1,9 @@
-#include "startup_guard.h"
+#include "start/startup_guard.h"
 
-#include "compositor_interfaces.h"
-#include "platform_facts.h"
-#include "qt_messages.h"
-#include "toolkit_start.h"
+#include "start/compositor_interfaces.h"
+#include "start/platform_facts.h"
+#include "start/qt_messages.h"
+#include "start/toolkit_start.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -215,18 +215,12 @@ StartupGuard::~StartupGuard()
     Dismiss();
 }
 
-void StartupGuard::RequireScreen(QSize window)
+void StartupGuard::RequireScreen(const QString &where, QSize window)
 {
     // Qt's Wayland platform may report a lost connection from its own
     // thread meanwhile: one line only, whichever comes first.
     const std::lock_guard lock(heldLock);
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QString platform = QGuiApplication::platformName();
-    QString where = QStringLiteral("Qt's display platform %1").arg(platform);
-    if (RunsOnX11())
-        where = QStringLiteral("the X display %1").arg(Quoted(xDisplay));
-    else if (RunsOnWayland())
-        where = QString::fromStdString("the Wayland display " + WaylandDisplayName());
     const QString noScreen = QStringLiteral("%1 offers no screen to show the window on").arg(where);
     if (!screen)
         ExitStartFailed(noScreen);

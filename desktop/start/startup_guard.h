@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 namespace swatchling {
 
@@ -25,7 +26,8 @@ public:
     // offers no screen (or one of no size), one with too few colours to
     // show the palette, or a scale at which a window of this size
     // (device-independent pixels) would vanish or outgrow the screen.
-    void RequireScreen(QSize window);
+    // `where` names the display in messages.
+    void RequireScreen(const QString &where, QSize window);
     void Dismiss();
 };
 

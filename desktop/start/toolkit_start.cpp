@@ -1,4 +1,4 @@
-#include "toolkit_start.h"
+#include "start/toolkit_start.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,7 @@
 #include "window_rules.h"
 
-#include "placement.h"
-#include "platform_facts.h"
-#include "window_frame.h"
-#include "window_gone.h"
+#include "window/placement.h"
+#include "ws/window_system.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -21,9 +19,10 @@ constexpr Qt::WindowStates kLargerStates = Qt::WindowMaximized | Qt::WindowFullS
 
 class WindowRules : public QObject {
 public:
-    WindowRules(QWindow &window, QSize fixedSize, std::function<void()> shownAnew)
-        : QObject(&window), window_(window), fixedSize_(fixedSize),
-          shownAnew_(std::move(shownAnew)), onWayland_(RunsOnWayland())
+    WindowRules(WindowSystem &windowSystem, QWindow &window, QSize fixedSize,
+                std::function<void()> shownAnew)
+        : QObject(&window), windowSystem_(windowSystem), window_(window), fixedSize_(fixedSize),
+          shownAnew_(std::move(shownAnew))
     {
         window.installEventFilter(this);
     }
@@ -62,14 +61,14 @@ private:
     // map with, and before it maps it: the frame requests, the place.
     void FirstShow()
     {
-        AskForMoveAndCloseFrame(window_);
-        CloseWhenDestroyed(window_);
+        windowSystem_.AskForMoveAndCloseFrame(window_);
+        windowSystem_.CloseWhenDestroyed(window_);
         // Centred whole, with the frame it will get, on the monitor the
         // person starting it is at; where the frame is not known in time,
         // the client area until the frame is known. A manager that answers
         // with no frame may still frame the window once it maps it (mutter
         // 48 does).
-        const std::optional<Frame> frame = ExpectedFrameMargins(window_);
+        const std::optional<Frame> frame = windowSystem_.ExpectedFrameMargins(window_);
         framePending_ = !frame || frame->sides.isNull();
         placedOn_ = ScreenToOpenOn();
         PlaceCentred(frame.value_or(Frame()));
@@ -82,7 +81,7 @@ private:
     {
         if (!placedOn_)
             return;
-        const QRect available = placedOn_->availableGeometry();
+        const QRect available = windowSystem_.WorkArea(*placedOn_);
         if (!frame.inDevicePixels) {
             window_.setGeometry(
                 QRect(CentredClientPosition(available, fixedSize_, frame.sides), fixedSize_));
@@ -93,7 +92,7 @@ private:
             CentredClientDevicePosition(available, fixedSize_, frame.sides, pixels);
         window_.setGeometry(QRect(pixels.FromDevice(device), fixedSize_));
         if (pixels.ratio != 1)
-            MoveToDevicePosition(window_, device);
+            windowSystem_.MoveToDevicePosition(window_, device);
     }
 
     // A window manager that frames the window without saying so beforehand:
@@ -105,7 +104,8 @@ private:
     {
         if (!framePending_ || window_.size() != fixedSize_)
             return;
-        if (const auto frame = FrameMargins(window_); frame && !frame->sides.isNull()) {
+        if (const auto frame = windowSystem_.FrameMargins(window_);
+            frame && !frame->sides.isNull()) {
             framePending_ = false;
             PlaceCentred(*frame);
         }
@@ -120,12 +120,12 @@ private:
         if (!(states & kLargerStates))
             return;
         window_.setWindowStates(states & ~kLargerStates);
-        // A Wayland compositor may hold the window to the larger state's
-        // size until it is drawn at that size, and end the program if it is
-        // not (weston does); shown anew, the window starts in the normal
-        // state, wherever the compositor places it. To the person using it
-        // a window already on screen never went away.
-        if (onWayland_) {
+        // A compositor may hold the window to the larger state's size until
+        // it is drawn at that size, and end the program if it is not (weston
+        // does); shown anew, the window starts in the normal state, wherever
+        // the compositor places it. To the person using it a window already
+        // on screen never went away.
+        if (windowSystem_.ReshowToLeaveLargerStates()) {
             reshownByUs_ = exposed_;
             window_.hide();
             window_.show();
@@ -154,7 +154,7 @@ private:
         if (window_.size() == fixedSize_ || !window_.isVisible() ||
             (window_.windowStates() & (kLargerStates | Qt::WindowMinimized)))
             return;
-        if (!ResizeWhereItIs(window_, fixedSize_))
+        if (!windowSystem_.ResizeWhereItIs(window_, fixedSize_))
             window_.resize(fixedSize_);
     }
 
@@ -168,10 +168,10 @@ private:
         exposed_ = exposed;
     }
 
+    WindowSystem &windowSystem_;
     QWindow &window_;
     const QSize fixedSize_;
     const std::function<void()> shownAnew_;
-    const bool onWayland_;
     bool shownBefore_ = false;
     bool framePending_ = false; // centred without the frame it got
     bool exposed_ = false;      // as the window system last reported
@@ -183,9 +183,15 @@ private:
 
 } // namespace
 
-void KeepWindowRules(QWindow &window, QSize fixedSize, std::function<void()> shownAnew)
+void KeepWindowRules(WindowSystem &windowSystem, QWindow &window, QSize fixedSize,
+                     std::function<void()> shownAnew)
 {
-    new WindowRules(window, fixedSize, std::move(shownAnew));
+    new WindowRules(windowSystem, window, fixedSize, std::move(shownAnew));
+}
+
+std::optional<QPointF> PointerPlaceOn(const WindowSystem &windowSystem)
+{
+    return windowSystem.PointerPlace();
 }
 
 } // namespace swatchling

@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "ws/toolkit/toolkit_window_system.h"
 
 #include "color_button.h"
 #include "drawing_surface.h"
@@ -32,7 +33,8 @@ QString ClipboardText()
 
 // A shown window with its parts, and a pointer over it.
 struct Picker {
-    std::unique_ptr<frmMain> window = std::make_unique<frmMain>();
+    ToolkitWindowSystem windowSystem;
+    std::unique_ptr<frmMain> window = std::make_unique<frmMain>(windowSystem);
     DrawingSurface *pic = window->findChild<DrawingSurface *>(QStringLiteral("pic"));
     ColorButton *cmdCopy = window->findChild<ColorButton *>(QStringLiteral("cmdCopy"));
     std::unique_ptr<Pointer> pointer;

@@ -1,7 +1,8 @@
-#include "placement.h"
+#include "window/placement.h"
 
 #include "main_window.h"
 #include "wait_until.h"
+#include "ws/toolkit/toolkit_window_system.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -184,7 +185,9 @@ void PlacementTest::opensOnTheMonitorUnderThePointerElseThePrimary()
     WAIT_UNTIL_COMPARE(QCursor::pos(), pointer);
     QCOMPARE(ScreenToOpenOn()->name(), screen);
 
-    frmMain window;
+    ToolkitWindowSystem windowSystem;
+
+    frmMain window(windowSystem);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QScreen *const target = ScreenToOpenOn();

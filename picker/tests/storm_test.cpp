@@ -1,6 +1,7 @@
 #include "event_storm.h"
 #include "main_window.h"
 #include "qt_text.h"
+#include "ws/toolkit/toolkit_window_system.h"
 
 #include <QtTest>
 
@@ -22,7 +23,8 @@ private slots:
 
 void StormTest::manyMovesAndCopiesStayRightAndGrowNothing()
 {
-    frmMain window;
+    ToolkitWindowSystem windowSystem;
+    frmMain window(windowSystem);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

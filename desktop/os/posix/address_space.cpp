@@ -1,6 +1,6 @@
-#include "address_space.h"
+#include "os/address_space.h"
 
-#include "toolkit_start.h"
+#include "start/toolkit_start.h"
 
 #include <QString>
 

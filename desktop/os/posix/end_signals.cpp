@@ -1,7 +1,7 @@
 // The end signals through a pipe of the program's own: the handler writes a
 // byte into it, which is all it may safely do, and the event loop, woken by
 // the byte, quits the application.
-#include "end_signals.h"
+#include "os/end_signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -2,8 +2,8 @@
 // against a stand-in compositor on a socket of the test's own: real ones
 // that answer whole, in pieces cut anywhere or slowly, and broken or hostile
 // ones.
-#include "compositor_interfaces.h"
 #include "stand_in_compositor.h"
+#include "start/compositor_interfaces.h"
 
 #include <QTemporaryDir>
 #include <QTemporaryFile>

@@ -2,8 +2,9 @@
 // leave it drawn exactly as when they load on first use. Each drawing needs
 // a fresh process, since the list of fonts is loaded once per process: this
 // program runs itself to draw, and compares what the two ways drew.
-#include "fonts_meanwhile.h"
 #include "main_window.h"
+#include "start/fonts_meanwhile.h"
+#include "ws/toolkit/toolkit_window_system.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,7 +31,8 @@ int Draw(char *program, const char *file, bool meanwhile)
     char *argv[] = {program, nullptr};
     QApplication application(argc, argv);
     std::jthread fonts = meanwhile ? LoadFontsMeanwhile() : std::jthread();
-    frmMain window;
+    ToolkitWindowSystem windowSystem;
+    frmMain window(windowSystem);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;

@@ -1,5 +1,5 @@
-#include "input_method.h"
-#include "platform_facts.h"
+#include "start/input_method.h"
+#include "start/platform_facts.h"
 
 #include <QtTest>
 

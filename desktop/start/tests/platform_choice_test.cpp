@@ -1,7 +1,7 @@
 // The display platform the program hands Qt, for each answer a Wayland
 // compositor of the test's own gives, with and without an X display.
-#include "platform_choice.h"
 #include "stand_in_compositor.h"
+#include "start/platform_choice.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

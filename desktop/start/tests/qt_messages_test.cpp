@@ -1,8 +1,8 @@
 // Qt's own words that the start-up guard reads (qt_messages.h), as the Qt
 // this is built with says them: each case starts the toolkit in a process of
 // its own, the way the program does, where it fails that way.
-#include "qt_messages.h"
 #include "stand_in_compositor.h"
+#include "start/qt_messages.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,21 +1,12 @@
-// The X11 part of the hand-off at the end, through the toolkit's own X
-// connection: whether the X server keeps the copied text without the
-// program, and the program's own keeper where it does not.
-#include "clipboard_helper.h"
+#include "ws/x11/clipboard_keeping.h"
 
-#include "compositor_interfaces.h"
-#include "platform_facts.h"
-#include "x11_requests.h"
+#include "start/platform_facts.h"
+#include "ws/x11/x11_requests.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
 #include <QString>
-#include <QtGlobal>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,31 +17,10 @@ namespace swatchling {
 
 namespace {
 
-// The keeper as installed relative to the program, serving the display the
-// window was on whatever DISPLAY says.
-ClipboardHelper X11Keeper(const PlatformFacts &facts)
-{
-    static const QByteArray path = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                                   QLatin1String("/" SWATCHLING_KEEPER))
-                                       .toLocal8Bit();
-    return {path, {path.constData(), facts.xDisplay.constData(), nullptr}};
-}
-
-// Whether an X11 clipboard manager runs: CLIPBOARD_MANAGER has an owner.
-bool X11ManagerRuns(xcb_connection_t *connection)
-{
-    const xcb_atom_t manager = Atom(connection, "CLIPBOARD_MANAGER", AtomIfMissing::None);
-    if (manager == XCB_ATOM_NONE)
-        return false;
-    const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, manager), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
 // Whether the X server is a Wayland compositor's: Xwayland names its
 // outputs XWAYLAND0 and on, and from release 23.1 announces an extension of
 // that name too. None where the server does not answer.
-std::optional<bool> X11ServerIsXwayland(xcb_connection_t *connection)
+std::optional<bool> ServerIsXwayland(xcb_connection_t *connection)
 {
     constexpr std::string_view kName = "XWAYLAND";
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -69,23 +39,25 @@ std::optional<bool> X11ServerIsXwayland(xcb_connection_t *connection)
 
 } // namespace
 
-std::optional<ClipboardHelper> X11ClipboardHelperNeeded(PlatformFacts &facts)
+bool ClipboardManagerRuns(xcb_connection_t *connection)
 {
-    xcb_connection_t *const connection = ToolkitX11Connection();
-    if (!connection)
-        return std::nullopt;
-    if (X11ManagerRuns(connection))
-        return std::nullopt;
-    // On a Wayland compositor's X server: the compositor keeps what the X
-    // clipboard held where it would keep a Wayland client's copy. The
-    // window's own X server decides, not the environment; where either
-    // cannot be asked, the keeper runs, since a second copy costs less than
-    // none.
-    if (X11ServerIsXwayland(connection) == std::optional(true) &&
-        qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        facts.Compositor().OffersDataControl() == std::optional(false))
-        return std::nullopt;
-    return X11Keeper(facts);
+    const xcb_atom_t manager = Atom(connection, "CLIPBOARD_MANAGER", AtomIfMissing::None);
+    if (manager == XCB_ATOM_NONE)
+        return false;
+    const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, manager), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+// The window's own X server decides, and the compositor the session names;
+// where either cannot be asked, the keeper runs, since a second copy costs
+// less than none. The compositors that offer the data-control protocol (sway,
+// KWin) leave keeping the clipboard to the clients that use it; those that
+// offer none (GNOME's mutter, weston) keep a copy themselves.
+bool CompositorKeepsText(xcb_connection_t *connection, PlatformFacts &facts)
+{
+    return facts.waylandDisplay && ServerIsXwayland(connection) == std::optional(true) &&
+           facts.Compositor().OffersDataControl() == std::optional(false);
 }
 
 } // namespace swatchling

@@ -1,8 +1,8 @@
-// The frame requests on X11, through the toolkit's own X connection. Does
-// nothing when the program runs on another platform plugin.
-#include "window_frame.h"
+// The frame asked of an X11 window manager and read from it, and the window
+// placed and sized to the device pixel.
+#include "ws/x11/x11_window_system.h"
 
-#include "x11_requests.h"
+#include "ws/x11/x11_requests.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -62,11 +62,8 @@ struct X11Window {
     xcb_window_t window;
 };
 
-std::optional<X11Window> X11WindowOf(QWindow &window)
+X11Window X11WindowOf(xcb_connection_t *connection, QWindow &window)
 {
-    xcb_connection_t *const connection = ToolkitX11Connection();
-    if (!connection)
-        return std::nullopt;
     return X11Window{connection, static_cast<xcb_window_t>(window.winId())};
 }
 
@@ -174,38 +171,32 @@ std::optional<Frame> ReparentedFrame(const X11Window &x11, xcb_window_t root)
 
 } // namespace
 
-void AskForMoveAndCloseFrame(QWindow &window)
+void X11WindowSystem::AskForMoveAndCloseFrame(QWindow &window)
 {
-    const auto x11 = X11WindowOf(window);
-    if (!x11)
-        return;
-    const xcb_atom_t motif = Atom(x11->connection, "_MOTIF_WM_HINTS");
-    xcb_change_property(x11->connection, XCB_PROP_MODE_REPLACE, x11->window, motif, motif, 32,
+    const auto x11 = X11WindowOf(connection_, window);
+    const xcb_atom_t motif = Atom(x11.connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(x11.connection, XCB_PROP_MODE_REPLACE, x11.window, motif, motif, 32,
                         sizeof(MotifHints) / 4, &kMoveAndClose);
-    xcb_flush(x11->connection);
+    xcb_flush(x11.connection);
 }
 
-std::optional<Frame> FrameMargins(QWindow &window)
+std::optional<Frame> X11WindowSystem::FrameMargins(QWindow &window)
 {
-    const auto x11 = X11WindowOf(window);
-    if (!x11)
-        return ToolkitFrame(window);
-    const xcb_atom_t extents = Atom(x11->connection, "_NET_FRAME_EXTENTS");
-    const xcb_window_t root = RootOf(*x11);
+    const auto x11 = X11WindowOf(connection_, window);
+    const xcb_atom_t extents = Atom(x11.connection, "_NET_FRAME_EXTENTS");
+    const xcb_window_t root = RootOf(x11);
     // A manager that never tells (i3) is seen in the frame it put the window in.
-    if (root != XCB_WINDOW_NONE && ManagerRuns(x11->connection, root) &&
-        !ManagerSupports(x11->connection, root, extents))
-        return ReparentedFrame(*x11, root);
-    return FrameExtents(*x11, extents);
+    if (root != XCB_WINDOW_NONE && ManagerRuns(x11.connection, root) &&
+        !ManagerSupports(x11.connection, root, extents))
+        return ReparentedFrame(x11, root);
+    return FrameExtents(x11, extents);
 }
 
-std::optional<Frame> ExpectedFrameMargins(QWindow &window)
+std::optional<Frame> X11WindowSystem::ExpectedFrameMargins(QWindow &window)
 {
-    const auto x11 = X11WindowOf(window);
-    if (!x11)
-        return ToolkitFrame(window);
-    xcb_connection_t *const connection = x11->connection;
-    const xcb_window_t root = RootOf(*x11);
+    const auto x11 = X11WindowOf(connection_, window);
+    xcb_connection_t *const connection = x11.connection;
+    const xcb_window_t root = RootOf(x11);
     if (root == XCB_WINDOW_NONE || !ManagerRuns(connection, root))
         return Frame{QMargins(), true};
     const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
@@ -215,7 +206,7 @@ std::optional<Frame> ExpectedFrameMargins(QWindow &window)
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = x11->window;
+    message.window = x11.window;
     message.type = request;
     const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
     const auto start = std::chrono::steady_clock::now();
@@ -229,39 +220,35 @@ std::optional<Frame> ExpectedFrameMargins(QWindow &window)
             xcb_flush(connection);
             nextAsk = now + kFrameAskAgain;
         }
-        if (auto frame = FrameExtents(*x11, extents))
+        if (auto frame = FrameExtents(x11, extents))
             return frame;
         std::this_thread::sleep_for(kFrameAnswerPoll);
     }
     return std::nullopt;
 }
 
-void MoveToDevicePosition(QWindow &window, QPoint device)
+void X11WindowSystem::MoveToDevicePosition(QWindow &window, QPoint device)
 {
-    const auto x11 = X11WindowOf(window);
-    if (!x11)
-        return;
+    const auto x11 = X11WindowOf(connection_, window);
     // Each value goes out as a 32-bit word; the server reads x and y as
     // signed 16-bit ones.
     const std::array<std::uint32_t, 2> place{static_cast<std::uint32_t>(device.x()),
                                              static_cast<std::uint32_t>(device.y())};
-    xcb_configure_window(x11->connection, x11->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+    xcb_configure_window(x11.connection, x11.window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
                          place.data());
-    xcb_flush(x11->connection);
+    xcb_flush(x11.connection);
 }
 
-bool ResizeWhereItIs(QWindow &window, QSize size)
+bool X11WindowSystem::ResizeWhereItIs(QWindow &window, QSize size)
 {
-    const auto x11 = X11WindowOf(window);
-    if (!x11)
-        return false;
+    const auto x11 = X11WindowOf(connection_, window);
     const qreal ratio = window.devicePixelRatio();
     const std::array<std::uint32_t, 2> device{
         static_cast<std::uint32_t>(qRound(size.width() * ratio)),
         static_cast<std::uint32_t>(qRound(size.height() * ratio))};
-    xcb_configure_window(x11->connection, x11->window,
+    xcb_configure_window(x11.connection, x11.window,
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, device.data());
-    xcb_flush(x11->connection);
+    xcb_flush(x11.connection);
     return true;
 }
 

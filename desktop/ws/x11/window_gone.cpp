@@ -1,8 +1,7 @@
 // The window's destruction as the X server reports it on the toolkit's own
-// connection. Does nothing when the program runs on another platform plugin.
-#include "window_gone.h"
-
-#include "x11_requests.h"
+// connection: any client may destroy another's window, as `xdotool
+// windowclose` does.
+#include "ws/x11/x11_window_system.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -58,10 +57,8 @@ private:
 
 } // namespace
 
-void CloseWhenDestroyed(QWindow &window)
+void X11WindowSystem::CloseWhenDestroyed(QWindow &window)
 {
-    if (!ToolkitX11Connection())
-        return;
     new DestructionFilter(window);
 }
 

@@ -1,5 +1,5 @@
 // What every exchange over an X connection needs: replies freed the way xcb
-// allocates them, and atoms by name; and the toolkit's own connection.
+// allocates them, and atoms by name.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -31,10 +31,5 @@ inline xcb_atom_t Atom(xcb_connection_t *connection, std::string_view name,
                               nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
-
-// The connection of the toolkit's X11 platform; none where the toolkit runs
-// on another platform or has not started (x11_requests.cpp, with the
-// toolkit).
-xcb_connection_t *ToolkitX11Connection();
 
 } // namespace swatchling

@@ -1,5 +1,5 @@
 // Platforms without Wayland.
-#include "compositor_interfaces.h"
+#include "start/compositor_interfaces.h"
 
 namespace swatchling {
 

@@ -1,0 +1,204 @@
+// The window's rules, against a window system of the test's own: whatever is
+// asked of the window, in whatever order, it ends in the normal state at its
+// size; it opens centred on the work area, frame included.
+#include "window_rules.h"
+
+#include "wait_until.h"
+#include "ws/fake/fake_window_system.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+
+using namespace swatchling;
+
+namespace {
+
+constexpr QSize kFixedSize(132, 172);
+
+// What a window manager, a compositor or another client may ask.
+enum class Request { FullScreen, Maximise, Minimise, Resize };
+constexpr std::array<Request, 4> kRequests = {Request::FullScreen, Request::Maximise,
+                                              Request::Minimise, Request::Resize};
+
+const char *NameOf(Request request)
+{
+    switch (request) {
+    case Request::FullScreen:
+        return "full screen";
+    case Request::Maximise:
+        return "maximise";
+    case Request::Minimise:
+        return "minimise";
+    case Request::Resize:
+        return "resize";
+    }
+    return "";
+}
+
+void Ask(QWindow &window, Request request)
+{
+    switch (request) {
+    case Request::FullScreen:
+        window.setWindowStates(window.windowStates() | Qt::WindowFullScreen);
+        break;
+    case Request::Maximise:
+        window.setWindowStates(window.windowStates() | Qt::WindowMaximized);
+        break;
+    case Request::Minimise:
+        window.setWindowStates(window.windowStates() | Qt::WindowMinimized);
+        break;
+    case Request::Resize:
+        window.resize(400, 300);
+        break;
+    }
+}
+
+// How each window system takes the window back.
+enum class Kind { Toolkit, ResizesWhereItIs, Reshows };
+
+// A window as the program's is when it is first shown, with the rules kept.
+struct RuledWindow {
+    FakeWindowSystem windowSystem;
+    QWindow window;
+    int shownAnew = 0;
+
+    explicit RuledWindow(Kind kind = Kind::Toolkit)
+    {
+        windowSystem.resizesWhereItIs = kind == Kind::ResizesWhereItIs;
+        windowSystem.reshow = kind == Kind::Reshows;
+        window.resize(kFixedSize);
+    }
+    void Show()
+    {
+        KeepWindowRules(windowSystem, window, kFixedSize, [this] { ++shownAnew; });
+        window.show();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class WindowRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void endsNormalAtItsSizeWhateverTheOrder_data();
+    void endsNormalAtItsSizeWhateverTheOrder();
+    void undoesAForeignSizeWhereItIs();
+    void opensCentredOnTheWorkArea_data();
+    void opensCentredOnTheWorkArea();
+    void asksForItsFrameOnceItExists();
+};
+
+void WindowRulesTest::endsNormalAtItsSizeWhateverTheOrder_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QList<int>>("order"); // indices into kRequests
+
+    std::array<int, kRequests.size()> order{0, 1, 2, 3};
+    do {
+        for (const auto &[kind, name] : {std::pair{Kind::Toolkit, "toolkit"},
+                                         std::pair{Kind::ResizesWhereItIs, "resizes where it is"},
+                                         std::pair{Kind::Reshows, "shown anew"}}) {
+            QString row = QString::fromLatin1(name) + QLatin1String(":");
+            for (const int i : order)
+                row += QLatin1Char(' ') + QLatin1String(NameOf(kRequests[std::size_t(i)]));
+            QTest::newRow(row.toLatin1().constData())
+                << kind << QList<int>(order.begin(), order.end());
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+void WindowRulesTest::endsNormalAtItsSizeWhateverTheOrder()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QList<int>, order);
+
+    RuledWindow ruled(kind);
+    ruled.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    QCOMPARE(ruled.shownAnew, 1);
+    for (const int i : order) {
+        Ask(ruled.window, kRequests[std::size_t(i)]);
+        WAIT_UNTIL_VERIFY(
+            !(ruled.window.windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized)));
+    }
+    // A minimised window is left so until the person brings it back.
+    if (ruled.window.windowStates() & Qt::WindowMinimized)
+        ruled.window.showNormal();
+
+    WAIT_UNTIL_COMPARE(ruled.window.size(), kFixedSize);
+    QCOMPARE(ruled.window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
+    QVERIFY(ruled.window.isVisible());
+    WAIT_UNTIL_VERIFY(ruled.window.isExposed());
+    // Shown again by the rules, it never went away for the person.
+    QCOMPARE(ruled.shownAnew, 1);
+}
+
+void WindowRulesTest::undoesAForeignSizeWhereItIs()
+{
+    RuledWindow ruled(Kind::ResizesWhereItIs);
+    ruled.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    const QPoint placed = ruled.window.position();
+    Ask(ruled.window, Request::Resize);
+
+    WAIT_UNTIL_COMPARE(ruled.window.size(), kFixedSize);
+    QCOMPARE(ruled.windowSystem.resizes, QList<QSize>{kFixedSize});
+    QCOMPARE(ruled.window.position(), placed);
+}
+
+void WindowRulesTest::opensCentredOnTheWorkArea_data()
+{
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<bool>("frameToldBeforehand");
+    QTest::addColumn<QPoint>("client"); // where the client area ends up
+
+    // The screen is 1024 x 768; the frame 4, 24, 4, 4: 140 x 200 in all.
+    QTest::newRow("panel below") << QRect(0, 0, 1024, 728) << true << QPoint(446, 288);
+    QTest::newRow("panel above") << QRect(0, 32, 1024, 736) << true << QPoint(446, 324);
+    QTest::newRow("panel on the left") << QRect(48, 0, 976, 768) << true << QPoint(470, 308);
+    QTest::newRow("frame told once mapped") << QRect(0, 0, 1024, 728) << false << QPoint(446, 288);
+}
+
+void WindowRulesTest::opensCentredOnTheWorkArea()
+{
+    QFETCH(QRect, workArea);
+    QFETCH(bool, frameToldBeforehand);
+    QFETCH(QPoint, client);
+
+    const Frame frame{QMargins(4, 24, 4, 4)};
+    RuledWindow ruled;
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+    ruled.windowSystem.workArea = workArea;
+    ruled.windowSystem.expectedFrame =
+        frameToldBeforehand ? std::optional(frame) : std::optional<Frame>();
+    ruled.windowSystem.frame = frame;
+    ruled.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+
+    WAIT_UNTIL_COMPARE(ruled.window.position(), client);
+    QCOMPARE(ruled.window.size(), kFixedSize);
+}
+
+void WindowRulesTest::asksForItsFrameOnceItExists()
+{
+    RuledWindow ruled(Kind::Reshows);
+    ruled.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    ruled.window.showFullScreen();
+    WAIT_UNTIL_COMPARE(ruled.window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
+    WAIT_UNTIL_VERIFY(ruled.window.isExposed());
+
+    QCOMPARE(ruled.windowSystem.frameRequests, 1);
+    QCOMPARE(ruled.windowSystem.destructionWatches, 1);
+}
+
+QTEST_MAIN(WindowRulesTest)
+#include "window_rules_test.moc"
