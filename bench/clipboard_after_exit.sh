@@ -8,6 +8,7 @@ SWATCHLING=$(realpath "${1:?usage: clipboard_after_exit.sh swatchling x11_probe 
 PROBE=${2:?usage: clipboard_after_exit.sh swatchling x11_probe [runs]}
 runs=${3:-11}
 source "$(dirname "$0")/../tests/e2e/harness.sh"
+harness_use x11 clipboard desktops/sway
 
 mark="SWATCHLING_BENCH_RUN=clipboard-bench-$$"
 printf '#!/bin/sh\nexport %s\nexec %q "$@"\n' "$mark" "$SWATCHLING" >"$work_dir/swatchling"

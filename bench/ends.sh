@@ -19,6 +19,7 @@ ends=${2:-200}
 desktops=("${@:3}")
 [ ${#desktops[@]} -gt 0 ] || desktops=(sway kwin)
 source "$(dirname "$0")/../tests/e2e/harness.sh"
+harness_use x11 desktops/sway desktops/kwin
 
 mark="SWATCHLING_BENCH_RUN=ends-$$"
 trap 'end_left_behind "$mark"; cleanup' EXIT

@@ -39,6 +39,7 @@ else
 fi
 
 source tests/e2e/harness.sh
+harness_use x11 ibus
 # The shell and all it starts from here on: Xvfb, the programs, the probes.
 taskset -cp "$cpus" $$ >/dev/null
 start_xvfb 1024x768x24

@@ -17,6 +17,7 @@ cmake --build --preset windows >/dev/null
 cpack --preset windows -G ZIP >/dev/null
 
 source tests/e2e/harness.sh
+harness_use x11
 source tests/windows/wine_prefix.sh
 trap 'end_wine; cleanup' EXIT
 zip=$(ls build/windows/swatchling-*-win64.zip)

@@ -10,6 +10,7 @@ cmake --build --preset release >/dev/null
 
 SWATCHLING=build/release/app/swatchling
 source tests/e2e/harness.sh
+harness_use x11
 scale=2
 
 start_xvfb 800x600x24

@@ -5,6 +5,7 @@
 # builds of one commit in two folders; apt accepts it, and the swatchling
 # inside it starts and copies.
 source "$(dirname "$0")/e2e/harness.sh"
+harness_use x11 clipboard
 source_dir=$(cd "$(dirname "$0")/.." && pwd -P)
 package_deb=$source_dir/scripts/package-deb.sh
 

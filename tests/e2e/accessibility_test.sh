@@ -4,6 +4,7 @@
 # accessibility_check.py reads Swatchling's tree and drives it with xdotool.
 SWATCHLING=${1:?usage: accessibility_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 clipboard
 
 # Debian's Python, where python3-pyatspi lives.
 python=/usr/bin/python3

@@ -17,6 +17,7 @@ PROBE=${2:?$usage}
 desktop=${3:?$usage}
 HUNG_CLOSE_DISPLAY=${4:?$usage}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 wayland clipboard desktops/mutter desktops/sway desktops/kwin
 
 # desktop | window system | what keeps the text once the program has ended
 desktops="

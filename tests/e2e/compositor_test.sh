@@ -13,6 +13,7 @@ SWATCHLING=${1:?$usage}
 mode=${2:?$usage}
 PROBE=${3:?$usage}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 wayland desktops/mutter
 
 start_xvfb 1100x850x24
 export HOME="$work_dir/home"

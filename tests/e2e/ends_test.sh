@@ -9,6 +9,7 @@ SWATCHLING=${1:?$usage}
 PROBE=${2:?$usage}
 HUNG_CLOSE_DISPLAY=${3:?$usage}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 clipboard
 
 # manager | the end | exit status | the copied text afterwards
 cases="

@@ -8,6 +8,7 @@ usage="usage: fixed_size_test.sh path/to/swatchling path/to/stand_in_wm"
 SWATCHLING=${1:?$usage}
 STAND_IN_WM=${2:?$usage}
 source "$(dirname "$0")/harness.sh"
+harness_use x11
 
 start_xvfb
 coproc manager { exec "$STAND_IN_WM" 0 0 0 0 states; }

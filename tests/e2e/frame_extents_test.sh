@@ -9,6 +9,7 @@
 SWATCHLING=${1:?usage: frame_extents_test.sh swatchling stand_in_wm}
 STAND_IN_WM=${2:?usage: frame_extents_test.sh swatchling stand_in_wm}
 source "$(dirname "$0")/harness.sh"
+harness_use x11
 
 screen_width=1024 screen_height=768
 # left right top bottom [how the manager tells] | the frame the window is

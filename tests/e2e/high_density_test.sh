@@ -4,6 +4,7 @@
 # the pointer still selects the swatch under it.
 SWATCHLING=${1:?usage: high_density_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 clipboard
 scale=2
 
 start_xvfb

@@ -9,6 +9,7 @@
 SWATCHLING=${1:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
 HOSTILE=${2:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
 source "$(dirname "$0")/harness.sh"
+harness_use x11
 
 # Longest the program may take to give up; the check itself gives up after
 # two seconds.

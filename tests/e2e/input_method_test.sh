@@ -4,6 +4,7 @@
 # where an ibus desktop sets QT_IM_MODULE) never load into it.
 SWATCHLING=${1:?usage: input_method_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11
 
 start_xvfb
 for module in "" compose ibus; do

@@ -8,6 +8,7 @@
 # requests of the table.
 SWATCHLING=${1:?usage: kwin_wayland_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 wayland desktops/kwin
 
 start_xvfb 1100x850x24
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"

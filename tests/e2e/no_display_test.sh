@@ -6,6 +6,7 @@
 # closed standard streams change nothing.
 SWATCHLING=${1:?usage: no_display_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11
 runtime=$XDG_RUNTIME_DIR
 
 # Runs Swatchling in an environment with no display variables of the

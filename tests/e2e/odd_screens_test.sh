@@ -5,6 +5,7 @@
 # monitor, so that the title bar can be grabbed.
 SWATCHLING=${1:?usage: odd_screens_test.sh swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11
 
 # screen | monitors, the primary marked * | manager | pointer | the monitor
 # area the window belongs on (x y width height). Two screens, "A,B", are two

@@ -7,6 +7,7 @@
 # onto it, and the copy pastes after a close through sway.
 SWATCHLING=${1:?usage: sway_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 wayland desktops/sway
 SWATCHLING=$(sway_client_program "$SWATCHLING")
 
 start_xvfb 1100x850x24

@@ -6,6 +6,7 @@
 # account.
 SWATCHLING=${1:?usage: wayland_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 wayland
 APP_ID=org.swatchling.Swatchling
 socket=swatchling-test-$$
 

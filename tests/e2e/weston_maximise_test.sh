@@ -6,6 +6,7 @@
 # the X pointer by relative motion, so every jump starts from the corner.
 SWATCHLING=${1:?usage: weston_maximise_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 wayland
 
 start_xvfb 1100x850x24
 socket=swatchling-weston-$$

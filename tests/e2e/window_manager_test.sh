@@ -14,6 +14,7 @@ manager=${2:?$usage}
 PROBE=${3:-}
 scale=${4:-1}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 clipboard
 
 # manager | command | actions it offers every window whatever the window
 # asks (its policy), or "unlisted" where it lists none | whether it answers a

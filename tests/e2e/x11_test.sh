@@ -3,6 +3,7 @@
 # read back by xclip, as a person would use Swatchling.
 SWATCHLING=${1:?usage: x11_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
+harness_use x11 clipboard
 
 start_xvfb
 start_swatchling

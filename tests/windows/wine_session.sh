@@ -2,6 +2,7 @@
 # session (a private Xvfb, pointer and clipboard helpers) with a private Wine
 # prefix, and the program started from the zip. Source it.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
+harness_use x11 clipboard
 source "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 
 # Wine's programs go first, then what the X session started.

@@ -1,0 +1,117 @@
+# What the tests read of Wayland: whether a compositor answers on its
+# socket, and what a client's log (WAYLAND_DEBUG=1) shows it sent and
+# heard: frames done, geometries committed, configures answered, the
+# pointer's crossings.
+
+# Whether a Wayland compositor answers on socket $1 (a path, or a name in
+# XDG_RUNTIME_DIR): a registry asked for and a sync answered on one
+# connection. Its socket file is there before the compositor listens on it,
+# and a compositor that listens may not yet read its clients.
+wayland_answers() {
+    local path=$1
+    [[ "$path" == /* ]] || path=$XDG_RUNTIME_DIR/$path
+    python3 -c '
+import socket, struct, sys
+connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+connection.settimeout(2)
+connection.connect(sys.argv[1])
+# wl_display (object 1): get_registry (opcode 1) as object 2, sync (opcode 0)
+# as object 3; the sync is answered with wl_callback.done (opcode 0) once
+# every request before it has been.
+connection.sendall(struct.pack("<IIIIII", 1, 12 << 16 | 1, 2, 1, 12 << 16 | 0, 3))
+received = b""
+while True:
+    while len(received) >= 8:
+        sender, size_opcode = struct.unpack_from("<II", received)
+        size = size_opcode >> 16
+        if size < 8 or len(received) < size:
+            break
+        if sender == 3 and size_opcode & 0xFFFF == 0:
+            sys.exit(0)
+        received = received[size:]
+    chunk = connection.recv(4096)
+    if not chunk:
+        sys.exit(1)
+    received += chunk
+' "$path" 2>/dev/null
+}
+
+# A Wayland client's log (WAYLAND_DEBUG=1) names each object as
+# interface@id up to libwayland 1.22 and interface#id from 1.23 on: the
+# patterns read both. A check that a message is absent proves nothing on a
+# log these patterns cannot read, so it first needs the client's first
+# request, the registry, read in that log.
+wayland_log_readable() {
+    grep -q 'wl_display[@#]1\.get_registry(' "$1" ||
+        fail "the Wayland debug log $1 holds no registry request in a form this test reads:" \
+            "$(head -n 3 "$1")"
+}
+
+# Whether a Wayland client's log (WAYLAND_DEBUG=1) after line $2 holds a
+# frame callback asked for and then done: the compositor has taken the
+# drawing it came with, as it answers requests in order.
+frame_done_since() {
+    tail -n +"$(($2 + 1))" "$1" | awk '
+        !id && match($0, /-> wl_surface[@#][0-9]+\.frame\(new id wl_callback[@#][0-9]+\)/) {
+            id = substr($0, RSTART, RLENGTH); sub(/.*wl_callback[@#]/, "", id); sub(/\)$/, "", id)
+            next
+        }
+        id && $0 ~ ("wl_callback[@#]" id "\\.done") { found = 1; exit }
+        END { exit !found }'
+}
+
+# The window geometries a Wayland client's log (WAYLAND_DEBUG=1) shows it
+# committed, one of each: a geometry takes effect with the next commit of
+# its surface, and one the client replaced or never committed (Qt 6.8 sets
+# the maximised size as it answers the configure, then shows the window
+# anew) never reached the screen.
+committed_geometries() {
+    awk '
+        function id(text) { sub(/^[^@#]*[@#]/, "", text); sub(/[^0-9].*/, "", text); return text }
+        match($0, /get_xdg_surface\(new id xdg_surface[@#][0-9]+, wl_surface[@#][0-9]+\)/) {
+            call = substr($0, RSTART, RLENGTH)
+            surface = call; sub(/^[^,]*, /, "", surface)
+            surface_of[id(call)] = id(surface)
+            next
+        }
+        match($0, /-> xdg_surface[@#][0-9]+\.set_window_geometry\([0-9, ]*\)/) {
+            call = substr($0, RSTART, RLENGTH)
+            geometry = call; sub(/^[^.]*\./, "", geometry)
+            pending[surface_of[id(call)]] = geometry
+            next
+        }
+        match($0, /-> wl_surface[@#][0-9]+\.commit\(\)/) {
+            surface = id(substr($0, RSTART, RLENGTH))
+            if (surface in pending) { print pending[surface]; delete pending[surface] }
+        }' "$1" | sort -u
+}
+
+# Whether a Wayland client's log (WAYLAND_DEBUG=1) shows the last configure
+# it was sent acknowledged: the client has acted on what the compositor
+# asked last.
+configures_answered() {
+    awk '
+        match($0, /xdg_surface[@#][0-9]+\.configure\([0-9]+\)/) && $0 !~ /->/ {
+            last = substr($0, RSTART, RLENGTH); sub(/.*configure\(/, "", last); sub(/\)/, "", last)
+            acked = 0
+        }
+        match($0, /-> xdg_surface[@#][0-9]+\.ack_configure\([0-9]+\)/) {
+            serial = substr($0, RSTART, RLENGTH); sub(/.*configure\(/, "", serial); sub(/\)/, "", serial)
+            if (serial == last) acked = 1
+        }
+        END { exit !(last != "" && acked) }' "$1"
+}
+
+# The pointer's crossings of a Wayland client's surfaces, as its log
+# (WAYLAND_DEBUG=1) $1 holds the events it read: whether the last was an
+# enter, and whether it holds a pointer event $2 (enter, leave, motion) after
+# line $3.
+wayland_pointer_in() {
+    grep -E '^\[[0-9. ]*\] +(\{[^}]*\} +)?wl_pointer[@#][0-9]+\.(enter|leave)\(' "$1" | tail -n1 | grep -q '\.enter('
+}
+wayland_pointer_out() {
+    ! wayland_pointer_in "$1"
+}
+wayland_pointer_event_since() {
+    tail -n +"$(($3 + 1))" "$1" | grep -qE "^\[[0-9. ]*\] +(\{[^}]*\} +)?wl_pointer[@#][0-9]+\.$2\("
+}
