@@ -4,24 +4,26 @@
 #   build    building, running and packaging the program (always)
 #   tests    the Linux tests (the default when no group is named)
 #   windows  the Windows build, its packages and their tests under Wine
-#   root     making a Debian root of another release (bench/fresh_root.sh)
+#   root     making a Debian root of another release (bench/fresh_root.sh,
+#            scripts/package-deb.sh), and reprotest
 # Non-interactive; uses sudo when not run as root.
 set -euo pipefail
 
-# What the program itself needs to build, run and be packaged.
-build_packages=(
-    cmake
-    ninja-build
-    g++
-    pkg-config
-    qt6-base-dev
+# What the program itself needs to build, run and be packaged: the Debian
+# package's Build-Depends (debian/control, the one list of them; debhelper
+# for debhelper-compat), the compiler, and what it runs with at the end: X11
+# from Qt's plugins, the clipboard keeper of Wayland.
+build_depends() {
+    sed -n '/^Build-Depends:/,/^[^ ]/{/^Build-Depends:/s/^[^:]*://p; /^ /p}' \
+        "$(dirname "$0")/../debian/control" |
+        tr ',' '\n' | sed 's/<[^>]*>//g; s/([^)]*)//g; s/ //g; /^$/d; s/^debhelper-compat$/debhelper/'
+}
+mapfile -t build_packages < <(build_depends)
+[ ${#build_packages[@]} -gt 0 ] || { echo "no Build-Depends in debian/control" >&2; exit 1; }
+build_packages+=(
+    build-essential
     qt6-qpa-plugins
-    libgl-dev
-    libxcb1-dev
-    libwayland-dev
     wl-clipboard
-    fonts-dejavu-core
-    dpkg-dev
     file
 )
 
@@ -69,8 +71,10 @@ test_packages=(
     jq
     kwin-style-breeze
     ibus
-    # Checking the Debian package and the accessibility tree.
+    # Checking the Debian packages (diffoscope shows where two builds
+    # differ) and the accessibility tree.
     lintian
+    diffoscope-minimal
     devscripts
     mandoc
     man-db
@@ -105,8 +109,15 @@ windows_packages=(
     imagemagick
 )
 
-# A fresh Debian root for the tests, made and timed by bench/fresh_root.sh.
+# A fresh Debian root for the tests, made and timed by bench/fresh_root.sh,
+# or a clean one to build and check the Debian packages in
+# (scripts/package-deb.sh --release, --check); reprotest, with what its
+# variations need, checks that they build reproducibly.
 root_packages=(
+    reprotest
+    disorderfs
+    faketime
+    sudo
     debootstrap
     time
     git

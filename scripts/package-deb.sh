@@ -1,22 +1,57 @@
 #!/usr/bin/env bash
-# Builds Swatchling's Debian package the way Debian builds its own: signed
-# by the packager (DEBFULLNAME and DEBEMAIL, as for dch), with the homepage
-# the packager gives (SWATCHLING_HOMEPAGE; required where the AppStream
-# validator requires one), compiled with
-# Debian's build flags (dpkg-buildflags, all hardening on), and with every
-# time stamp taken from SOURCE_DATE_EPOCH, or the last commit when it is not
-# set, so that two builds of one commit give the same bytes.
+# Builds Swatchling's Debian packages the way Debian builds its own: first
+# the source package, signed by its packager, then the binary packages from
+# it by debhelper (debian/), in a clean Debian root of the release asked for
+# or on this machine.
 #
-#   scripts/package-deb.sh [BUILD_DIR]     (default build/release)
+#   scripts/package-deb.sh [--release NAME | --host | --source] [--roots DIR] [OUT_DIR]
+#     --release NAME  build in a clean root of that Debian release, such as
+#                     bookworm or trixie (the default: this machine's); made
+#                     by debootstrap from this machine's apt archive, with
+#                     build-essential and the Build-Depends alone; needs root
+#                     (it uses sudo when not run as root)
+#     --host          build on this machine, whose Build-Depends must be
+#                     installed (sudo apt-get build-dep ./ in the signed tree)
+#     --source        the source package alone
+#     --check         then check them, in a second clean root of the release:
+#                     lintian --pedantic must report no tag on the source
+#                     and the binaries, and autopkgtest (the null runner,
+#                     debian/tests) must pass
+#     --roots DIR     where the clean roots are kept
+#                     (default /var/tmp/swatchling-build-roots)
+#     OUT_DIR         where the packages go (default build/debian)
 #
-# Leaves swatchling_VERSION_ARCH.deb in BUILD_DIR, with the debug
-# information of the program and of its clipboard keeper beside it
-# (swatchling.debug, swatchling-clipboard-keeper.debug, found by their build
-# ids), and prints the package's path.
+# The packager is DEBFULLNAME and DEBEMAIL, as for dch: they sign the
+# changelog's latest entry and fill in the Maintainer field, in a copy of the
+# tree (the repository names no packager). SWATCHLING_HOMEPAGE, when given,
+# becomes the Homepage field and the AppStream data's homepage (the
+# repository names none; AppStream 1.0's validator requires one).
+#
+# Leaves in OUT_DIR the source package (swatchling_VERSION.dsc and
+# .tar.xz), the signed tree it was made from (swatchling-VERSION/), and the
+# binary packages with their .buildinfo and .changes; prints the path of
+# the .changes (of the .dsc with --source).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd -P)
-build_dir=$(realpath -m "${1:-build/release}")
+
+mode=root
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+roots=/var/tmp/swatchling-build-roots
+out_dir=
+check=false
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --release) mode=root; release=$2; shift 2 ;;
+        --host) mode=host; shift ;;
+        --source) mode=source; shift ;;
+        --check) check=true; shift ;;
+        --roots) roots=$2; shift 2 ;;
+        -*) echo "package-deb.sh: unknown option $1" >&2; exit 2 ;;
+        *) out_dir=$1; shift ;;
+    esac
+done
+out_dir=$(realpath -m "${out_dir:-build/debian}")
 
 if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
     echo "package-deb.sh: set DEBFULLNAME and DEBEMAIL to your name and e-mail address," \
@@ -24,39 +59,104 @@ if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
     exit 2
 fi
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    # The last commit; out of a checkout, the latest release's date in the
-    # changelog.
-    if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
-        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+root=$roots/$release
+# The Debian policy version (three parts) that RELEASE's archive carries, or
+# this machine's with no release.
+policy_version() {
+    local show=(apt-cache show --no-all-versions debian-policy)
+    if [ -n "$1" ]; then
+        "${sudo[@]}" "$source_dir/scripts/debian-root.sh" "$1" "$root" -- "${show[@]}"
     else
-        SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' data/changelog | head -n1)" +%s)
+        "${show[@]}"
+    fi 2>/dev/null | sed -n 's/^Version: \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p'
+}
+
+version=$(dpkg-parsechangelog -l debian/changelog -SVersion)
+tree=$out_dir/swatchling-$version
+mkdir -p "$out_dir"
+rm -rf "$tree" "$out_dir"/swatchling_"$version"* "$out_dir"/swatchling-dbgsym_"$version"_* "$out_dir/build"
+mkdir -p "$tree"
+
+# The tree as committed (with what is not yet, out of ignored files), or out
+# of a checkout every file but the builds; modes as git keeps them, whatever
+# the umask, so that the source package is the same for every packager.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+    git ls-files -z --cached --others --exclude-standard |
+        xargs -0 sh -c 'for f; do [ -e "$f" ] || [ -L "$f" ] && printf "%s\0" "$f"; done' sh |
+        tar -c --no-recursion --null -T - | tar -x -C "$tree"
+else
+    tar -c --exclude=./build --exclude=./debian/.debhelper . | tar -x -C "$tree"
+fi
+chmod -R u+rwX,go+rX,go-w "$tree"
+
+# Signed by the packager, with the homepage the packager gives.
+packager="$DEBFULLNAME <$DEBEMAIL>"
+escaped=$(printf '%s\n' "$packager" | sed 's/[\/&]/\\&/g')
+sed -i "s/@DEBFULLNAME@ <@DEBEMAIL@>/$escaped/" "$tree/debian/control" "$tree/debian/changelog"
+if [ -n "${SWATCHLING_HOMEPAGE:-}" ]; then
+    homepage=$(printf '%s\n' "$SWATCHLING_HOMEPAGE" | sed 's/[\/&]/\\&/g')
+    sed -i "0,/^Standards-Version:/s//Homepage: $homepage\n&/" "$tree/debian/control"
+fi
+
+# The packaging follows the policy named in Standards-Version; a release
+# whose archive carries an older policy (and a lintian that knows no newer
+# one) gets its source declared against that one, as a backport would be.
+[ "$mode" = root ] || release=
+policy=$(policy_version "$release")
+declared=$(sed -n 's/^Standards-Version: *//p' "$tree/debian/control")
+if [ -n "$policy" ] && dpkg --compare-versions "$policy" lt "$declared"; then
+    sed -i "s/^Standards-Version: .*/Standards-Version: $policy/" "$tree/debian/control"
+fi
+
+(cd "$out_dir" && dpkg-source -b "swatchling-$version") >&2
+dsc=$out_dir/swatchling_$version.dsc
+if [ "$mode" = source ]; then
+    echo "$dsc"
+    exit 0
+fi
+
+# The binary packages, from the source package unpacked afresh.
+build_script='set -e; mkdir "$1/build"; cd "$1/build"
+    dpkg-source -x "../swatchling_$2.dsc" swatchling >&2
+    cd swatchling && dpkg-buildpackage -us -uc -b >&2'
+if [ "$mode" = host ]; then
+    if ! (cd "$tree" && dpkg-checkbuilddeps) 2>"$out_dir/builddeps.log"; then
+        cat "$out_dir/builddeps.log" >&2
+        echo "package-deb.sh: install the build dependencies first: (cd $tree && sudo apt-get build-dep ./)" >&2
+        exit 1
     fi
+    sh -c "$build_script" build "$out_dir" "$version"
+else
+    [ -n "$release" ] || { echo "package-deb.sh: this machine names no release; give --release" >&2; exit 2; }
+    # The builder is whoever runs this (the user behind sudo), and never root:
+    # run as root, the build runs as nobody.
+    builder=${SUDO_UID:-$(id -u)}:${SUDO_GID:-$(id -g)}
+    [ "${builder%%:*}" -ne 0 ] || builder=65534:65534
+    chown "$builder" "$out_dir"
+    # Build-essential and the source package's Build-Depends, installed from
+    # the archive; then the build, as the builder, with no network.
+    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages build-essential,fakeroot \
+        --bind "$out_dir" "$release" "$root" -- \
+        env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends "$dsc" >&2
+    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --bind "$out_dir" --user "$builder" --no-network \
+        "$release" "$root" -- sh -c "umask $(umask); $build_script" build "$out_dir" "$version"
 fi
-export SOURCE_DATE_EPOCH
+arch=$(cd "$out_dir/build/swatchling" && dpkg-architecture -qDEB_HOST_ARCH)
+changes=swatchling_${version}_$arch.changes
+for f in $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* [^ ]* [^ ]* //p' "$out_dir/build/$changes") "$changes"; do
+    cp "$out_dir/build/$f" "$out_dir/"
+done
 
-# Debian's flags, as debhelper hands them to CMake: the preprocessor flags go
-# with the compiler flags. dpkg-buildflags maps the source folder to "." in
-# what the compiler records; the build folder is mapped the same way, so
-# that where the two folders are changes nothing in the program.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-eval "$(dpkg-buildflags --export=sh)"
-export CFLAGS="$CFLAGS $CPPFLAGS -ffile-prefix-map=$build_dir=."
-export CXXFLAGS="$CXXFLAGS $CPPFLAGS -ffile-prefix-map=$build_dir=."
-
-# Progress goes to standard error; standard output is the package's path.
-cmake --preset release --fresh -B "$build_dir" -DSWATCHLING_HOMEPAGE="${SWATCHLING_HOMEPAGE:-}" >&2
-cmake --build "$build_dir" --parallel "${SWATCHLING_JOBS:-$(nproc)}" >&2
-# The repository names no homepage; where this machine's AppStream validator
-# requires one (from AppStream 1.0 on), the packager gives it.
-if [ -z "${SWATCHLING_HOMEPAGE:-}" ] &&
-    grep -q url-homepage-missing <<<"$(appstreamcli validate --no-net "$build_dir"/data/*.metainfo.xml 2>&1)"; then
-    echo "package-deb.sh: set SWATCHLING_HOMEPAGE to the project's homepage (an https URL):" \
-        "$(appstreamcli --version | head -n1) requires one in the AppStream data" >&2
-    exit 2
+if $check && [ "$mode" = root ]; then
+    # lintian prints nothing for a package it has no tag for; autopkgtest
+    # installs the packages and the tests' dependencies in the check root.
+    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages lintian,autopkgtest --bind "$out_dir" \
+        "$release" "$root-check" -- sh -c 'cd "$1" &&
+            lintian --pedantic --display-info "swatchling_$2.dsc" "$3" >lintian.log 2>&1 || true
+            grep -v "^running with root privileges" lintian.log >&2 && exit 1
+            autopkgtest --output-dir autopkgtest "$3" "swatchling_$2.dsc" -- null >&2' \
+        check "$out_dir" "$version" "$changes"
 fi
-objcopy --only-keep-debug "$build_dir/app/swatchling" "$build_dir/swatchling.debug"
-objcopy --only-keep-debug "$build_dir/libexec/swatchling/swatchling-clipboard-keeper" \
-    "$build_dir/swatchling-clipboard-keeper.debug"
-cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$build_dir" >&2
-ls "$build_dir"/swatchling_*.deb
+echo "$out_dir/$changes"

@@ -16,7 +16,7 @@ for file in \
     "share/icons/hicolor/32x32/apps/$APP_ID.png" \
     "share/icons/hicolor/scalable/apps/$APP_ID.svg" \
     share/doc/swatchling/copyright \
-    share/man/man1/swatchling.1.gz; do
+    share/man/man1/swatchling.1; do
     [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
 for program in bin/swatchling libexec/swatchling/swatchling-clipboard-keeper; do

@@ -1,13 +1,41 @@
 #!/usr/bin/env bash
-# The packaging script, scripts/package-deb.sh, makes a Debian package that
-# lintian accepts, with its packager, changelog and manual page as Debian
-# wants them, a stripped and hardened program, and the same bytes from two
-# builds of one commit in two folders; apt accepts it, and the swatchling
-# inside it starts and copies.
-source "$(dirname "$0")/e2e/harness.sh"
-harness_use x11 clipboard
+# The Debian packages as scripts/package-deb.sh makes them from the source
+# package on this machine (--host), built as an ordinary user with umask 002
+# whatever user runs the tests: lintian --pedantic reports no tag on the
+# source or the binaries; two builds that differ in umask, locale, time zone
+# and build path give the same bytes; the packager, dependencies,
+# permissions, changelog, manual page, stripping and debug symbols are
+# Debian's; apt accepts it, and the swatchling inside it starts and copies.
+# (scripts/package-deb.sh --check builds in a clean root and runs
+# autopkgtest and lintian there; see docs/debian-package.md.)
+set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd -P)
+
+# Run by root (as CI runs it), the test runs again as nobody, on a copy of
+# the tree that nobody owns, as any user on Debian 13 builds: with umask 002.
+if [ "$(id -u)" -eq 0 ]; then
+    copy=$(mktemp -d)
+    trap 'rm -rf "$copy"' EXIT
+    chmod 755 "$copy"
+    mkdir "$copy/tree" "$copy/home"
+    if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+        (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+            xargs -0 sh -c 'for f; do [ -e "$f" ] || [ -L "$f" ] && printf "%s\0" "$f"; done' sh |
+            tar -c --no-recursion --null -T -) | tar -x -C "$copy/tree"
+    else
+        (cd "$source_dir" && tar -c --exclude=./build .) | tar -x -C "$copy/tree"
+    fi
+    chown -R 65534:65534 "$copy/tree" "$copy/home"
+    status=0
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$copy/home" \
+        bash "$copy/tree/tests/package_test.sh" || status=$?
+    exit "$status"
+fi
+umask 002
+source "$source_dir/tests/e2e/harness.sh"
+harness_use x11 clipboard
 package_deb=$source_dir/scripts/package-deb.sh
+echo "ok: building as $(id -un 2>/dev/null || id -u) with umask $(umask)"
 
 # A packager of the test's own; the repository names none.
 export DEBFULLNAME="Package Test" DEBEMAIL="package-test@example.org"
@@ -16,55 +44,54 @@ export SWATCHLING_HOMEPAGE=https://swatchling.example.org/
 packager="$DEBFULLNAME <$DEBEMAIL>"
 unset SOURCE_DATE_EPOCH
 
-# Without a packager there is no package, and the message says what to set.
-if env -u DEBFULLNAME "$package_deb" "$work_dir/nobody" >"$work_dir/nobody.log" 2>&1; then
+# Without a packager there is no package, and the message says what to set;
+# the committed tree, unsigned, does not build either.
+if env -u DEBFULLNAME "$package_deb" --host "$work_dir/nobody" >"$work_dir/nobody.log" 2>&1; then
     fail "a package was made without DEBFULLNAME"
 fi
 grep -q "DEBFULLNAME and DEBEMAIL" "$work_dir/nobody.log" ||
     fail "no clear message without a packager: $(cat "$work_dir/nobody.log")"
 [ ! -e "$work_dir/nobody" ] || fail "something was built without a packager"
+if (cd "$source_dir" && make -s -n -f debian/rules clean) >"$work_dir/unsigned.log" 2>&1; then
+    fail "debian/rules accepts the unsigned tree"
+fi
+grep -q "sign the source first" "$work_dir/unsigned.log" ||
+    fail "no clear message from the unsigned tree: $(cat "$work_dir/unsigned.log")"
 echo "ok: no packager, no package: $(cat "$work_dir/nobody.log")"
 
-# The time stamp every file gets: the last commit's, or out of a checkout
-# the latest release's in the changelog.
-if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
-    epoch=$(git -C "$source_dir" log -1 --format=%ct)
-else
-    epoch=$(date -d "$(sed -n 's/^ -- .*>  //p' "$source_dir/data/changelog" | head -n1)" +%s)
-fi
-
-# One build here, with no time stamp given; another from a copy of the source
-# elsewhere, deeper, given the same time stamp, as a release tarball would be.
-# The two are independent, and build at the same time.
-copy=$work_dir/elsewhere/further/down/swatchling
-mkdir -p "$copy"
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard 2>/dev/null ||
-    find . -path ./build -prune -o -type f -print0) |
-    (cd "$source_dir" && xargs -0 sh -c 'for f; do [ -f "$f" ] && printf "%s\0" "$f"; done' sh) |
-    (cd "$source_dir" && tar -c --null -T -) | tar -x -C "$copy"
-setsid "$package_deb" "$work_dir/one" >"$work_dir/one.out" 2>"$work_dir/one.log" &
+# Two builds at once, each from the source package: one with umask 002 in
+# UTF-8 at UTC, the other deeper elsewhere with umask 022 in the C locale
+# fourteen hours east.
+(umask 002 && LC_ALL=C.UTF-8 TZ=UTC setsid "$package_deb" --host "$work_dir/one") \
+    >"$work_dir/one.out" 2>"$work_dir/one.log" &
 one_pid=$!
 started_pids+=($one_pid)
-SOURCE_DATE_EPOCH=$epoch setsid "$copy/scripts/package-deb.sh" \
+(umask 022 && LC_ALL=C TZ=XYZ-14 setsid "$package_deb" --host "$work_dir/elsewhere/further/down") \
     >"$work_dir/again.out" 2>"$work_dir/again.log" &
 again_pid=$!
 started_pids+=($again_pid)
 wait "$one_pid" || fail "package-deb.sh failed: $(tail -n 30 "$work_dir/one.log")"
-wait "$again_pid" || fail "package-deb.sh in the copy failed: $(tail -n 30 "$work_dir/again.log")"
-deb=$(cat "$work_dir/one.out")
-again=$(cat "$work_dir/again.out")
-cmp "$deb" "$again" || fail "two builds of one commit differ: $deb $again"
-echo "ok: two builds in two folders give the same $(stat -c %s "$deb") bytes"
+wait "$again_pid" || fail "package-deb.sh elsewhere failed: $(tail -n 30 "$work_dir/again.log")"
+changes=$(cat "$work_dir/one.out")
+out=$(dirname "$changes")
+again=$(dirname "$(cat "$work_dir/again.out")")
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb=$out/swatchling_${version}_$arch.deb
+dbgsym=$out/swatchling-dbgsym_${version}_$arch.deb
+for f in "$deb" "$dbgsym" "$out/swatchling_$version.dsc" "$out/swatchling_$version.tar.xz"; do
+    [ -s "$f" ] || fail "not built: ${f#"$out/"}"
+    if ! cmp -s "$f" "$again/${f#"$out/"}"; then
+        command -v diffoscope >/dev/null && diffoscope "$f" "$again/${f#"$out/"}" | head -n 60 >&2
+        fail "two builds differ: ${f#"$out/"}"
+    fi
+done
+echo "ok: two builds give the same source package and packages ($(stat -c %s "$deb") bytes)"
 
-stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M')
-others=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv | grep -v " $stamp " || true)
-[ -z "$others" ] || fail "files not stamped $stamp: $others"
-echo "ok: every file stamped $stamp, the last commit"
-
-lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work_dir/lintian.log" 2>&1 ||
-    fail "lintian: $(cat "$work_dir/lintian.log")"
-sed -n 's/^[IP]: /lintian, not failing: /p' "$work_dir/lintian.log"
-echo "ok: lintian finds no error or warning"
+lintian --pedantic --display-info "$out/swatchling_$version.dsc" "$changes" >"$work_dir/lintian.log" 2>&1 ||
+    fail "lintian failed: $(cat "$work_dir/lintian.log")"
+[ ! -s "$work_dir/lintian.log" ] || fail "lintian: $(cat "$work_dir/lintian.log")"
+echo "ok: lintian --pedantic reports no tag on the source or the binaries"
 
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$packager" ] ||
     fail "Maintainer is '$(dpkg-deb -f "$deb" Maintainer)', not the packager"
@@ -84,6 +111,16 @@ done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, wl-clipboard" ] ||
     fail "qt6-wayland and wl-clipboard are not recommended: $(dpkg-deb -f "$deb" Recommends)"
 echo "ok: Maintainer: $packager; Depends: $depends"
+
+# Whoever built it, with whatever umask: owned by root, directories and
+# programs 0755, other files 0644, all stamped with the latest release's time.
+stamp=$(TZ=UTC date -d "@$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -STimestamp)" '+%Y-%m-%d %H:%M')
+odd=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv |
+    grep -v -E "^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) root/root .* $stamp " || true)
+[ -z "$odd" ] || fail "not owned by root as 0755 or 0644, or not stamped $stamp: $odd"
+odd=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | grep '^-rwx' | grep -v -E ' \./usr/(bin|libexec/swatchling)/' || true)
+[ -z "$odd" ] || fail "executable but no program: $odd"
+echo "ok: every file root's, 0755 or 0644, stamped $stamp"
 
 root=$work_dir/root
 dpkg-deb -x "$deb" "$root"
@@ -138,11 +175,17 @@ for program in "$SWATCHLING" "$KEEPER"; do
         fail "hardening-check ${program#"$root"}: $(cat "$work_dir/hardening.log")"
 done
 build_id() { readelf -n "$1" 2>/dev/null | sed -n "s/.*Build ID: //p"; }
-debug=$work_dir/one/swatchling.debug
-[ -n "$(build_id "$SWATCHLING")" ] && [ "$(build_id "$debug")" = "$(build_id "$SWATCHLING")" ] ||
-    fail "the debug information beside the package is not the program's"
-readelf -SW "$debug" | grep -q ' \.debug_info ' || fail "swatchling.debug holds no debug information"
-echo "ok: stripped, hardened ($(grep -c ': yes' "$work_dir/hardening.log") checks yes), debug information apart"
+# The debug symbols in the -dbgsym package, where gdb looks for them by
+# build id.
+dpkg-deb -x "$dbgsym" "$work_dir/dbgsym"
+for program in "$SWATCHLING" "$KEEPER"; do
+    id=$(build_id "$program")
+    debug=$work_dir/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    [ -n "$id" ] && [ -f "$debug" ] && [ "$(build_id "$debug")" = "$id" ] ||
+        fail "swatchling-dbgsym holds no debug information for ${program#"$root"}"
+    readelf -SW "$debug" 2>/dev/null | grep -q ' \.debug_info ' || fail "${debug#"$work_dir/dbgsym"} holds no .debug_info"
+done
+echo "ok: stripped, hardened ($(grep -c ': yes' "$work_dir/hardening.log") checks yes), debug symbols in swatchling-dbgsym"
 
 apt-get install --simulate --no-install-recommends "$deb" >"$work_dir/apt.log" 2>&1 ||
     fail "apt would not install the package: $(cat "$work_dir/apt.log")"
