@@ -13,7 +13,7 @@ SWATCHLING=${1:?$usage}
 mode=${2:?$usage}
 PROBE=${3:?$usage}
 source "$(dirname "$0")/harness.sh"
-harness_use x11 wayland desktops/mutter
+harness_use x11 wayland clipboard desktops/mutter
 
 start_xvfb 1100x850x24
 export HOME="$work_dir/home"
@@ -89,10 +89,7 @@ pointer_away 0 0
 point_at_copy
 wait_for copy_hovered || fail "Copy did not take its hover colour when the pointer arrived on it"
 xdotool click 1
-wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
-wait_for prints "rgb<0,0.75,0.75>" wayland_clipboard ||
-    fail "the Wayland clipboard holds '$(wayland_clipboard)'"
-echo "ok: Copy reaches the Wayland clipboard"
+expect_wayland_clipboard "$socket" "rgb<0,0.75,0.75>" "Copy reaches the Wayland clipboard"
 
 if [ "$mode" = native ]; then
     # Qt's own title bar: its maximise button, right of the title, 17 pixels

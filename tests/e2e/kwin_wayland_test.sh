@@ -8,7 +8,7 @@
 # requests of the table.
 SWATCHLING=${1:?usage: kwin_wayland_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
-harness_use x11 wayland desktops/kwin
+harness_use x11 wayland clipboard desktops/kwin
 
 start_xvfb 1100x850x24
 export HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config"
@@ -76,10 +76,7 @@ xdotool mousemove 1023 767
 point_at_copy
 wait_for copy_hovered || fail "Copy did not take its hover colour when the pointer arrived on it"
 xdotool click 1
-wayland_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
-wait_for prints "rgb<0,0.75,0.75>" wayland_clipboard ||
-    fail "the Wayland clipboard holds '$(wayland_clipboard)'"
-echo "ok: Copy reaches the Wayland clipboard"
+expect_wayland_clipboard "$socket" "rgb<0,0.75,0.75>" "Copy reaches the Wayland clipboard"
 
 # Away and back onto Copy while the program is stopped: the leave and the
 # enter reach it in one batch (as they do on a busy machine), and Copy takes
@@ -144,9 +141,7 @@ swatch_framed 100 10 || fail "the selected swatch lost its frame when the window
 echo "ok: a full-screen request leaves the window as it was, its swatch framed"
 point_at_copy
 xdotool click 1
-wait_for prints "rgb<1,0,1>" wayland_clipboard ||
-    fail "after the request the Wayland clipboard holds '$(wayland_clipboard)'"
-echo "ok: Copy copies the framed swatch"
+expect_wayland_clipboard "$socket" "rgb<1,0,1>" "after the request, Copy copies the framed swatch"
 
 # The table of requests, from KWin's side through its scripting, as its
 # window menu, its keyboard shortcuts or another script make them.

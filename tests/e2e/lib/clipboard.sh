@@ -43,3 +43,17 @@ expect_clipboard() {
         fail "$what: clipboard holds '$clipboard_now', expected '$expected'; look by look:$clipboard_looks"
     echo "ok: $what"
 }
+
+# The clipboard of the Wayland compositor at socket $1, as a client of it
+# reads it; nothing while it is empty.
+wayland_clipboard_of() {
+    WAYLAND_DISPLAY=$1 timeout 5 wl-paste -n 2>/dev/null
+}
+
+# Waits for the Wayland clipboard at socket $1 to hold $2; $3 says what that
+# shows.
+expect_wayland_clipboard() {
+    wait_for prints "$2" wayland_clipboard_of "$1" ||
+        fail "$3: the Wayland clipboard holds '$(wayland_clipboard_of "$1")', expected '$2'"
+    echo "ok: $3"
+}
