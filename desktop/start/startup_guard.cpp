@@ -26,28 +26,13 @@
 
 namespace swatchling {
 
-namespace {
-
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
     QString text;
 };
 
-QtMessageHandler previousHandler = nullptr;
-// Qt's Wayland platform reports from a thread of its own.
-std::recursive_mutex heldLock;
-bool holding = false;
-QList<HeldMessage> held;
-
-// What start-up tried, for the one line printed where it fails: the
-// platforms in the order Qt tries them, the X display, the Wayland display
-// that could not be asked and so was not tried, and the Wayland connection
-// Qt lost while it started.
-QByteArrayList triedPlatforms;
-QByteArray xDisplay;
-std::string waylandNotTried;
-std::string waylandLost;
+namespace {
 
 // Below 15 bits a pixel Qt's X11 platform has no image format to draw in:
 // the window would show black.
@@ -75,7 +60,41 @@ QString AvailablePlatforms(const QString &fatal)
     return list;
 }
 
-bool HeldMessageSays(QtSays what, const QByteArray &platform)
+} // namespace
+
+// What start-up tried, for the one line printed where it fails: the
+// platforms in the order Qt tries them, the X display, the Wayland display
+// that could not be asked and so was not tried, and the Wayland connection
+// Qt lost while it started; and the messages held meanwhile. The guard owns
+// it.
+struct StartState {
+    QtMessageHandler previousHandler = nullptr;
+    bool holding = false;
+    QList<HeldMessage> held;
+    QByteArrayList triedPlatforms;
+    QByteArray xDisplay;
+    std::string waylandNotTried;
+    std::string waylandLost;
+
+    bool HeldMessageSays(QtSays what, const QByteArray &platform) const;
+    bool PluginMissing(const QByteArray &platform) const;
+    std::optional<std::string> WaylandFailedWhileStarting() const;
+    std::string WaylandFailure() const;
+    QString Attempt(const QByteArray &platform, const QString &available) const;
+    [[noreturn]] void GiveUp(const QString &fatal) const;
+};
+
+namespace {
+
+// Qt's message handler and the exit watch, which are called with no context
+// of their own, reach the guard's state here, under the lock: Qt's Wayland
+// platform reports from a thread of its own.
+std::recursive_mutex heldLock;
+StartState *active = nullptr;
+
+} // namespace
+
+bool StartState::HeldMessageSays(QtSays what, const QByteArray &platform) const
 {
     for (const HeldMessage &message : held)
         if (QtSaid(message.text, what, platform))
@@ -83,7 +102,7 @@ bool HeldMessageSays(QtSays what, const QByteArray &platform)
     return false;
 }
 
-bool PluginMissing(const QByteArray &platform)
+bool StartState::PluginMissing(const QByteArray &platform) const
 {
     return HeldMessageSays(QtSays::PluginMissing, platform);
 }
@@ -92,7 +111,7 @@ bool PluginMissing(const QByteArray &platform)
 // program's own question: the connection failed while Qt started. Qt 6.8
 // does not say that its round trip failed, only what then failed for want of
 // the compositor's answer; that is the reason given.
-std::optional<std::string> WaylandFailedWhileStarting()
+std::optional<std::string> StartState::WaylandFailedWhileStarting() const
 {
     if (!waylandNotTried.empty() || !HeldMessageSays(QtSays::PluginFailed, "wayland"))
         return std::nullopt;
@@ -110,7 +129,7 @@ std::optional<std::string> WaylandFailedWhileStarting()
 
 // What became of the Wayland display: lost while Qt started, else not tried
 // because it could not be asked; empty where neither.
-std::string WaylandFailure()
+std::string StartState::WaylandFailure() const
 {
     if (!waylandLost.empty())
         return waylandLost;
@@ -118,7 +137,7 @@ std::string WaylandFailure()
 }
 
 // What became of one platform Qt tried.
-QString Attempt(const QByteArray &platform, const QString &available)
+QString StartState::Attempt(const QByteArray &platform, const QString &available) const
 {
     const bool wayland = IsWaylandPlatform(platform);
     if (PluginMissing(platform)) {
@@ -142,7 +161,7 @@ QString Attempt(const QByteArray &platform, const QString &available)
 
 // One line for the whole failure, whatever Qt printed on the way: what was
 // tried, and what became of it.
-[[noreturn]] void GiveUp(const QString &fatal)
+void StartState::GiveUp(const QString &fatal) const
 {
     if (triedPlatforms == QByteArrayList{"xcb"} && xDisplay.isEmpty() && !PluginMissing("xcb") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -166,46 +185,55 @@ QString Attempt(const QByteArray &platform, const QString &available)
     ExitStartFailed(line);
 }
 
+namespace {
+
 void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     std::unique_lock lock(heldLock);
-    if (holding && text.startsWith(QtTextOf(QtSays::WaylandConnectionLost))) {
-        waylandLost = "the Wayland display " + WaylandDisplayName() +
-                      " failed while Qt started: " + text.toStdString();
-        GiveUp({});
+    if (!active)
+        return;
+    StartState &state = *active;
+    if (state.holding && text.startsWith(QtTextOf(QtSays::WaylandConnectionLost))) {
+        state.waylandLost = "the Wayland display " + WaylandDisplayName() +
+                            " failed while Qt started: " + text.toStdString();
+        state.GiveUp({});
     }
-    if (holding && type == QtFatalMsg)
-        GiveUp(text);
-    if (holding) {
-        held.append({type, QByteArray(context.category), text});
+    if (state.holding && type == QtFatalMsg)
+        state.GiveUp(text);
+    if (state.holding) {
+        state.held.append({type, QByteArray(context.category), text});
         return;
     }
+    const QtMessageHandler previous = state.previousHandler;
     lock.unlock();
-    previousHandler(type, context, text);
+    previous(type, context, text);
 }
 
 // The toolkit may end the process with exit() before its window shows.
 void ExitWhileHolding()
 {
     const std::lock_guard lock(heldLock);
-    if (holding)
-        GiveUp(held.isEmpty() ? QString() : held.constLast().text);
+    if (active && active->holding)
+        active->GiveUp(active->held.isEmpty() ? QString() : active->held.constLast().text);
 }
 
 } // namespace
 
-StartupGuard::StartupGuard(const PlatformFacts &facts)
+StartupGuard::StartupGuard(const PlatformFacts &facts) : state_(std::make_unique<StartState>())
 {
     const QByteArray &platforms = facts.platforms;
-    triedPlatforms.clear();
     for (const QByteArray &platform :
          (platforms.isEmpty() ? QByteArray("xcb") : platforms).split(';'))
         if (!platform.isEmpty())
-            triedPlatforms.append(platform.split(':').constFirst());
-    xDisplay = facts.xDisplay;
-    waylandNotTried = facts.waylandNotTried;
-    holding = true;
-    previousHandler = qInstallMessageHandler(HoldingHandler);
+            state_->triedPlatforms.append(platform.split(':').constFirst());
+    state_->xDisplay = facts.xDisplay;
+    state_->waylandNotTried = facts.waylandNotTried;
+    state_->holding = true;
+    {
+        const std::lock_guard lock(heldLock);
+        active = state_.get();
+    }
+    state_->previousHandler = qInstallMessageHandler(HoldingHandler);
     static const bool exitWatched = std::atexit(ExitWhileHolding) == 0;
     (void)exitWatched;
 }
@@ -213,6 +241,8 @@ StartupGuard::StartupGuard(const PlatformFacts &facts)
 StartupGuard::~StartupGuard()
 {
     Dismiss();
+    const std::lock_guard lock(heldLock);
+    active = nullptr;
 }
 
 void StartupGuard::RequireScreen(const QString &where, QSize window)
@@ -265,15 +295,15 @@ void StartupGuard::Dismiss()
     QList<HeldMessage> messages;
     {
         const std::lock_guard lock(heldLock);
-        if (!holding)
+        if (!state_->holding)
             return;
-        holding = false;
-        messages = std::exchange(held, {});
+        state_->holding = false;
+        messages = std::exchange(state_->held, {});
     }
-    qInstallMessageHandler(previousHandler);
+    qInstallMessageHandler(state_->previousHandler);
     for (const HeldMessage &message : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        previousHandler(message.type, context, message.text);
+        state_->previousHandler(message.type, context, message.text);
     }
 }
 

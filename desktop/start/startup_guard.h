@@ -5,9 +5,12 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 namespace swatchling {
 
 class PlatformFacts;
+struct StartState;
 
 // While alive, the toolkit's start-up messages are held back; if the toolkit
 // then gives up (a fatal message, its Wayland connection lost, exit() while
@@ -29,6 +32,9 @@ public:
     // `where` names the display in messages.
     void RequireScreen(const QString &where, QSize window);
     void Dismiss();
+
+private:
+    std::unique_ptr<StartState> state_;
 };
 
 } // namespace swatchling
