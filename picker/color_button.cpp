@@ -1,8 +1,11 @@
 #include "color_button.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace swatchling {
 
@@ -17,6 +20,24 @@ QColor ToQColor(RgbColor color)
 QColor CaptionOn(QColor background)
 {
     return qGray(background.rgb()) > 127 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// The font, or the largest smaller size of it whose line fits in the box: the
+// style centres the caption's line in the box it is given, so the ink, which
+// lies within the line, lies within the box.
+QFont FontFitting(QFont font, const QString &text, QSizeF box, const QPaintDevice *device)
+{
+    const auto fits = [&] {
+        const QFontMetricsF metrics(font, device);
+        return metrics.height() <= box.height() && metrics.horizontalAdvance(text) <= box.width();
+    };
+    for (int step = 0; step < kCaptionShrinkSteps && !fits(); ++step) {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * kCaptionShrinkFactor);
+        else
+            font.setPixelSize(std::max(1, font.pixelSize() - 1));
+    }
+    return font;
 }
 
 } // namespace
@@ -40,18 +61,29 @@ void ColorButton::SetBackColor(ButtonColor color)
 // they honour a palette's button colour (some draw gradients, some ignore
 // it). The bevel never sees a palette made for one paint: styles cache their
 // drawings by palette, and a new palette on every hover would pile them up.
+// The caption goes in the part of the face that the parent shows, which may
+// cut the button's edge off, at the desktop's font where it fits there and
+// smaller where it does not, leaving room for the shift of a pressed label.
 void ColorButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
     if (backColor_) {
         const QColor background = ToQColor(*backColor_);
-        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
         painter.fillRect(rect().adjusted(frame, frame, -frame, -frame), background);
         option.palette.setColor(QPalette::ButtonText, CaptionOn(background));
     }
+    const QRect shown =
+        parentWidget() ? rect() & parentWidget()->rect().translated(-pos()) : rect();
+    const int shiftX = style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this);
+    const int shiftY = style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this);
+    option.rect = (rect().adjusted(frame, frame, -frame, -frame) & shown)
+                      .adjusted(0, 0, -std::max(shiftX, 0), -std::max(shiftY, 0));
+    painter.setFont(FontFitting(font(), text(), option.rect.size(), this));
+    option.fontMetrics = painter.fontMetrics();
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 

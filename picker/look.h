@@ -41,6 +41,11 @@ inline constexpr int kCopyTop = kPaletteHeight;
 inline constexpr int kCopyWidth = 133;
 inline constexpr int kCopyHeight = 25;
 
+// A caption too tall for the button's face at the desktop's font size shrinks
+// by this factor at a time until its line fits, as far as a font can.
+inline constexpr double kCaptionShrinkFactor = 0.95;
+inline constexpr int kCaptionShrinkSteps = 60;
+
 inline constexpr RgbColor kHighlightColor{255, 255, 255};
 inline constexpr int kNormalDrawWidth = 1;
 inline constexpr int kHighlightDrawWidth = 2;

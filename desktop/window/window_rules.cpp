@@ -25,6 +25,11 @@ public:
           shownAnew_(std::move(shownAnew))
     {
         window.installEventFilter(this);
+        // A new screen (the one it was on removed, or the window moved) may
+        // come with a new device pixel ratio, and the window system keeps the
+        // window's device pixels: its size in the toolkit's pixels changes,
+        // untold where the toolkit did not move it itself.
+        connect(&window, &QWindow::screenChanged, this, &WindowRules::HoldSizeSoon);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -41,6 +46,9 @@ public:
             HoldSizeSoon();
             break;
         case QEvent::Resize:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        case QEvent::DevicePixelRatioChange:
+#endif
             HoldSizeSoon();
             break;
         case QEvent::Expose:

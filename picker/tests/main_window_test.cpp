@@ -80,6 +80,8 @@ private slots:
     void ownDrawingNeverRepaintsTheWindow();
     void copyButtonLooksFollowThePointer();
     void copyButtonColourShowsInEveryStyle();
+    void captionFitsTheVisibleFaceAtEveryFontSize_data();
+    void captionFitsTheVisibleFaceAtEveryFontSize();
     void copiesWithEveryMouseButton_data();
     void copiesWithEveryMouseButton();
     void copiesWhenReleasedOutsideTheWindow();
@@ -573,6 +575,97 @@ void MainWindowTest::copyButtonColourShowsInEveryStyle()
         }
         button.SetBackColor(kButtonFace);
         QCOMPARE(button.BackColor(), kButtonFace);
+    }
+}
+
+// The caption's ink: the device pixels of the button that differ from the
+// same button drawn without a caption. The button is drawn whole, its last
+// row too, which the window's edge cuts off.
+QRect CaptionInk(ColorButton &button)
+{
+    const QImage with = button.grab().toImage();
+    const QString caption = button.text();
+    button.setText(QString());
+    const QImage without = button.grab().toImage();
+    button.setText(caption);
+    QRect ink;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+void MainWindowTest::captionFitsTheVisibleFaceAtEveryFontSize_data()
+{
+    QTest::addColumn<int>("points");
+    for (int points = 8; points <= 24; ++points)
+        QTest::addRow("%d points", points) << points;
+}
+
+// Whatever size the desktop sets the font to, the whole caption lies inside
+// the part of the button's face that the window shows: inside its frame and
+// above the window's edge, which cuts the button's last row off.
+void MainWindowTest::captionFitsTheVisibleFaceAtEveryFontSize()
+{
+    QFETCH(int, points);
+    const QFont desktopFont = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+    QFont font = desktopFont;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+
+    Picker picker;
+    QVERIFY(picker.pointer);
+    ColorButton &copy = *picker.cmdCopy;
+    QCOMPARE(copy.font().pointSize(), points);
+    const qreal ratio = copy.devicePixelRatioF();
+    const QRect shown = copy.rect() & picker.window->rect().translated(-copy.pos());
+    const auto smallestInk = [&copy] {
+        QFont smallest = copy.font();
+        smallest.setPointSize(8);
+        copy.setFont(smallest);
+        const QRect ink = CaptionInk(copy);
+        copy.setFont(QFont());
+        return ink;
+    };
+
+    // In every style, held down too, where some styles shift the caption.
+    // The ink ends a device pixel short of the face on every side: a caption
+    // cut off at the face's edge, or at the window's, has ink on that edge.
+    for (const QString &name : QStyleFactory::keys()) {
+        std::unique_ptr<QStyle> style(QStyleFactory::create(name));
+        copy.setStyle(style.get());
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &copy);
+        const QRect face = shown.adjusted(frame, frame, -frame, 0);
+        const QRect deviceFace(
+            QPoint(qCeil(face.left() * ratio), qCeil(face.top() * ratio)),
+            QPoint(qCeil((face.right() + 1) * ratio) - 1, qCeil((face.bottom() + 1) * ratio) - 1));
+        for (const bool down : {false, true}) {
+            copy.setDown(down);
+            const QRect smallest = smallestInk();
+            QCOMPARE(copy.font().pointSize(), points);
+            const QRect ink = CaptionInk(copy);
+            const QString where = QStringLiteral("%1%2: caption's ink (%3, %4)-(%5, %6), face "
+                                                 "(%7, %8)-(%9, %10)")
+                                      .arg(name, down ? QStringLiteral(", down") : QString())
+                                      .arg(ink.left())
+                                      .arg(ink.top())
+                                      .arg(ink.right())
+                                      .arg(ink.bottom())
+                                      .arg(deviceFace.left())
+                                      .arg(deviceFace.top())
+                                      .arg(deviceFace.right())
+                                      .arg(deviceFace.bottom());
+            QVERIFY2(!ink.isEmpty() && deviceFace.adjusted(1, 1, -1, -1).contains(ink),
+                     qPrintable(where));
+            // Shrunk only as far as it must: never below the smallest
+            // desktop size.
+            QVERIFY2(ink.height() >= smallest.height() && ink.width() >= smallest.width(),
+                     qPrintable(where));
+        }
+        copy.setDown(false);
+        copy.setStyle(nullptr);
     }
 }
 

@@ -7,7 +7,7 @@
 # onto it, and the copy pastes after a close through sway.
 SWATCHLING=${1:?usage: sway_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
-harness_use x11 wayland desktops/sway
+harness_use x11 wayland clipboard desktops/sway
 SWATCHLING=$(sway_client_program "$SWATCHLING")
 
 start_xvfb 1100x850x24
@@ -42,10 +42,7 @@ xdotool mousemove 0 0
 point_at_copy
 wait_for copy_hovered || fail "Copy did not take its hover colour"
 xdotool click 1
-paste() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null || true; }
-copied() { [ "$(paste)" = "rgb<0,0.75,0.75>" ]; }
-wait_for copied || fail "the clipboard holds '$(paste)'"
-echo "ok: hover frames the swatch, and Copy copies"
+expect_wayland_clipboard "$runtime/$socket" "rgb<0,0.75,0.75>" "hover frames the swatch, and Copy copies"
 
 # Out of the window and straight back onto Copy in one go: sway tells of the
 # leave and the enter at once, and Copy takes its hover colour on arrival,
@@ -125,6 +122,5 @@ fi
 swaymsg -q '[app_id="org.swatchling.Swatchling"] kill'
 wait_for_exit "$swatchling_pid" 5 || fail "Swatchling did not end within 5 s of a close"
 wait "$swatchling_pid" || fail "Swatchling ended with status $?"
-wait_for copied || fail "after the close the clipboard holds '$(paste)'"
-echo "ok: closed through sway, status 0, and the copy pastes"
+expect_wayland_clipboard "$runtime/$socket" "rgb<0,0.75,0.75>" "closed through sway, status 0, and the copy pastes"
 echo "sway: all checks passed"

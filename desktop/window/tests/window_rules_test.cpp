@@ -91,6 +91,8 @@ private slots:
     void endsNormalAtItsSizeWhateverTheOrder_data();
     void endsNormalAtItsSizeWhateverTheOrder();
     void undoesAForeignSizeWhereItIs();
+    void atItsSizeAfterANewScreenOrScale_data();
+    void atItsSizeAfterANewScreenOrScale();
     void opensCentredOnTheWorkArea_data();
     void opensCentredOnTheWorkArea();
     void asksForItsFrameOnceItExists();
@@ -152,6 +154,66 @@ void WindowRulesTest::undoesAForeignSizeWhereItIs()
     WAIT_UNTIL_COMPARE(ruled.window.size(), kFixedSize);
     QCOMPARE(ruled.windowSystem.resizes, QList<QSize>{kFixedSize});
     QCOMPARE(ruled.window.position(), placed);
+}
+
+// Keeps every resize of the window from the filters installed before it, as
+// the rules are: a size that changed untold.
+class ResizesUntold : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Resize; }
+};
+
+// How the toolkit tells of a new screen or scale.
+enum class Told { Screen, DevicePixelRatio };
+Q_DECLARE_METATYPE(Told)
+
+void WindowRulesTest::atItsSizeAfterANewScreenOrScale_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Told>("told");
+    const std::pair<Told, const char *> tellings[] = {
+        {Told::Screen, "new screen"},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        {Told::DevicePixelRatio, "new device pixel ratio"},
+#endif
+    };
+    for (const auto &[told, name] : tellings) {
+        QTest::addRow("%s, toolkit", name) << Kind::Toolkit << told;
+        QTest::addRow("%s, resizes where it is", name) << Kind::ResizesWhereItIs << told;
+    }
+}
+
+// A monitor removed under a window on X11: the toolkit moves the window to
+// another screen, of another device pixel ratio, and the X window keeps its
+// device pixels, so that its size in the toolkit's pixels is no longer its
+// own, with no resize told. Told of the new screen or ratio, the window asks
+// for its size.
+void WindowRulesTest::atItsSizeAfterANewScreenOrScale()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Told, told);
+    RuledWindow ruled(kind);
+    ruled.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+
+    ResizesUntold untold;
+    ruled.window.installEventFilter(&untold);
+    ruled.window.resize(kFixedSize * 2);
+    QCoreApplication::processEvents();
+    ruled.window.removeEventFilter(&untold);
+    QCOMPARE(ruled.window.size(), kFixedSize * 2);
+
+    if (told == Told::Screen) {
+        emit ruled.window.screenChanged(ruled.window.screen());
+    } else {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        QEvent changed(QEvent::DevicePixelRatioChange);
+        QCoreApplication::sendEvent(&ruled.window, &changed);
+#endif
+    }
+    WAIT_UNTIL_COMPARE(ruled.window.size(), kFixedSize);
+    if (kind == Kind::ResizesWhereItIs)
+        QCOMPARE(ruled.windowSystem.resizes, QList<QSize>{kFixedSize});
 }
 
 void WindowRulesTest::opensCentredOnTheWorkArea_data()

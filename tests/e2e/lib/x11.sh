@@ -64,18 +64,19 @@ read_client_geometry() {
 }
 
 # The palette on the screen wherever a compositor placed it, found by the
-# orange swatch at level 7 (surface x 16 to 31, y 16 to 31), which the tests
-# never frame: sets window_x, window_y to where the client area starts, as
-# the pointer helpers expect. The screen goes from import to convert as
-# plain pixels: as a PNG, mutter's background took 2 s to compress on two
-# cores, and a busy machine left a ten-second wait a single look or two.
+# orange swatch at level 7 (surface x 16 to 31, y 16 to 31, at $scale device
+# pixels each), which the tests never frame: sets window_x, window_y to where
+# the client area starts, as the pointer helpers expect. The screen goes
+# from import to convert as plain pixels: as a PNG, mutter's background took
+# 2 s to compress on two cores, and a busy machine left a ten-second wait a
+# single look or two.
 find_palette() {
-    local box x y
+    local box x y size=$((16 * scale))
     box=$(import -window root ppm:- | convert ppm:- -fill black +opaque '#E07000' -trim info:- 2>/dev/null |
-        sed -n 's/.* 16x16 [0-9x]*+\([0-9]*\)+\([0-9]*\) .*/\1 \2/p')
+        sed -n "s/.* ${size}x${size} [0-9x]*+\([0-9]*\)+\([0-9]*\) .*/\1 \2/p")
     [ -n "$box" ] || return 1
     read -r x y <<<"$box"
-    window_x=$((x - 16 - 2)) window_y=$((y - 16 - 2))
+    window_x=$((x - scale * (16 + 2))) window_y=$((y - scale * (16 + 2)))
 }
 
 # Whether X11 window $1 has the _NET_WM_STATE_$2 state, or lacks it.
