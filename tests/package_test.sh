@@ -27,8 +27,10 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
     chown -R 65534:65534 "$copy/tree" "$copy/home"
     status=0
-    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$copy/home" \
-        bash "$copy/tree/tests/package_test.sh" || status=$?
+    # From inside the copy: the folder the test was started in may be closed
+    # to nobody (a clone in a private temporary folder, as CI makes).
+    (cd "$copy/tree" && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$copy/home" \
+        bash "$copy/tree/tests/package_test.sh") || status=$?
     exit "$status"
 fi
 umask 002
