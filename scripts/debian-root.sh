@@ -40,6 +40,57 @@ debian_root_mirror() {
         awk -v host="$debian_root_host_release" '$3 == "deb" && $2 == host { print $1; exit }'
 }
 
+# Runs debootstrap with ARGS for RELEASE. A debootstrap older than RELEASE
+# has no script for it: then a copy of its scripts, in which RELEASE is
+# made by the script of the release that is always the newest (sid), serves
+# instead, through DEBOOTSTRAP_DIR.
+debian_root_debootstrap() {
+    local release=$1 scripts=${DEBOOTSTRAP_DIR:-/usr/share/debootstrap} copy status=0
+    shift
+    if [ -e "$scripts/scripts/$release" ]; then
+        debootstrap "$@"
+        return
+    fi
+    [ -e "$scripts/scripts/sid" ] || { echo "debootstrap knows neither $release nor sid" >&2; return 1; }
+    copy=$(mktemp -d)
+    cp -a "$scripts/." "$copy/"
+    ln -s sid "$copy/scripts/$release"
+    echo "this debootstrap has no script for $release; making it with sid's" >&2
+    DEBOOTSTRAP_DIR=$copy debootstrap "$@" || status=$?
+    rm -rf "$copy"
+    return "$status"
+}
+
+# The archive's index files that apt fetched in ROOT, one per suite.
+debian_root_release_files() {
+    find "$1/var/lib/apt/lists" -maxdepth 1 \( -name '*_InRelease' -o -name '*_Release' \) | sort
+}
+
+# Fetches ROOT's package lists. An archive that is a snapshot serves Release
+# files whose Valid-Until has passed, which apt refuses; the lists are
+# fetched without that check, and the check is turned off in ROOT for good
+# only when one of them has passed (a live archive keeps it). Then records in
+# ROOT/etc/debian-root-snapshot the date of each suite it was made from: a
+# testing release moves, and that file says which state of it the root
+# holds.
+debian_root_update() {
+    local root=$1 conf=$1/etc/apt/apt.conf.d/99snapshot file until expired=false
+    printf 'Acquire::Check-Valid-Until "false";\nAcquire::Check-Date "false";\n' >"$conf"
+    chroot "$root" apt-get update -q || return 1
+    while IFS= read -r file; do
+        until=$(sed -n 's/^Valid-Until: //p' "$file" | head -n1)
+        [ -z "$until" ] || [ "$(date -d "$until" +%s)" -ge "$(date +%s)" ] || expired=true
+    done < <(debian_root_release_files "$root")
+    $expired || rm -f "$conf"
+    {
+        echo "# The archive's suites this root was made from, and the date of each"
+        while IFS= read -r file; do
+            printf '%s\t%s\t%s\n' "$(sed -n 's/^Codename: //p' "$file" | head -n1)" \
+                "$(sed -n 's/^Date: //p' "$file" | head -n1)" "$(basename "$file")"
+        done < <(debian_root_release_files "$root")
+    } >"$root/etc/debian-root-snapshot"
+}
+
 # Makes ROOT, a minbase root of RELEASE with the packages INCLUDE
 # (comma-separated, may be empty), unless it is complete already; SETUP, when
 # given, is a command run with ROOT as its last argument before the root
@@ -55,10 +106,12 @@ debian_root_bootstrap() {
     debian_root_release "$root"
     rm -rf --one-file-system "$root"
     echo "making the $release minbase root in $root from $mirror (log: $root.log)" >&2
-    debootstrap --variant=minbase ${include:+"--include=$include"} "$release" "$root" "$mirror" \
-        >"$root.log" 2>&1 || { tail -n 20 "$root.log" >&2; return 1; }
+    debian_root_debootstrap "$release" --variant=minbase ${include:+"--include=$include"} \
+        "$release" "$root" "$mirror" >"$root.log" 2>&1 || { tail -n 20 "$root.log" >&2; return 1; }
     rm -f "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/*
     debian_root_sources "$release" >"$root/etc/apt/sources.list"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    debian_root_update "$root" >>"$root.log" 2>&1 || { tail -n 20 "$root.log" >&2; return 1; }
     [ $# -eq 0 ] || "$@" "$root"
     chroot "$root" apt-get clean
     touch "$root/.complete"
