@@ -40,7 +40,9 @@ class CapturedStderr {
 public:
     CapturedStderr()
     {
-        file_.open();
+        // Without the file, nothing written to stderr could be read back.
+        if (!file_.open())
+            qFatal("no temporary file to capture stderr in: %s", qPrintable(file_.errorString()));
         std::fflush(stderr);
         saved_ = ::dup(STDERR_FILENO);
         ::dup2(file_.handle(), STDERR_FILENO);
