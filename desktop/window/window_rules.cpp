@@ -3,12 +3,15 @@
 #include "window/placement.h"
 #include "ws/window_system.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace swatchling {
@@ -136,8 +139,33 @@ private:
         if (windowSystem_.ReshowToLeaveLargerStates()) {
             reshownByUs_ = exposed_;
             window_.hide();
+            TakeFixedSizeWhileHidden();
             window_.show();
         }
+    }
+
+    // Shown anew, a toplevel is first configured with no size, which leaves
+    // the size to the client, and the toolkit then commits the size the
+    // window had: still the larger state's, where the size held after that
+    // state has not been taken in yet (under load, the configure can come
+    // first). The compositor places the window at that size, and the window
+    // shrinks where it was placed, off centre. The toolkit shows a widget's
+    // window at the widget's geometry, so the widget takes the fixed size
+    // too, as a resize of the window alone would be undone by the show.
+    void TakeFixedSizeWhileHidden()
+    {
+        if (QWidget *widget = WidgetOf(window_))
+            widget->resize(fixedSize_);
+        else
+            window_.resize(fixedSize_);
+    }
+    static QWidget *WidgetOf(const QWindow &window)
+    {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        const auto found = std::find_if(widgets.begin(), widgets.end(), [&window](QWidget *widget) {
+            return widget->windowHandle() == &window;
+        });
+        return found == widgets.end() ? nullptr : *found;
     }
 
     // The size follows from the window as it is, once the events in hand
