@@ -38,13 +38,29 @@ while True:
 
 # A Wayland client's log (WAYLAND_DEBUG=1) names each object as
 # interface@id up to libwayland 1.22 and interface#id from 1.23 on: the
-# patterns read both. A check that a message is absent proves nothing on a
-# log these patterns cannot read, so it first needs the client's first
-# request, the registry, read in that log.
+# patterns read both. Each line starts with a stamp, "[1234567.890]" (a
+# count of milliseconds) up to 1.25 and "[14:00:02.967582]" (a clock time)
+# from 1.26, then the queue's name where there is one ("{Default Queue}").
+# The stamp's form is read from the log itself: from the client's first
+# request, the registry, every run of digits standing for any. A check that
+# a message is absent proves nothing on a log these patterns cannot read, so
+# it first needs that request read in that log.
 wayland_log_readable() {
-    grep -q 'wl_display[@#]1\.get_registry(' "$1" ||
+    wayland_line_start "$1" >/dev/null ||
         fail "the Wayland debug log $1 holds no registry request in a form this test reads:" \
             "$(head -n 3 "$1")"
+}
+
+# The start of a line of the log $1 up to its message, as an extended regular
+# expression (a request's message starts with "-> " after it); fails where the
+# log holds no registry request yet.
+wayland_line_start() {
+    local line start
+    line=$(grep -m1 -E -e '-> wl_display[@#]1\.get_registry\(' "$1") || return 1
+    start="^$(sed -E 's/^(\[[^]]*\]).*/\1/; s/[][\\.*^$()+?{}|]/\\&/g; s/[0-9]+/[0-9]+/g; s/ +/ */g' <<<"$line")"
+    start+=' +(\{[^}]*\} +)?'
+    grep -qE -e "$start-> wl_display[@#]1\.get_registry\(" <<<"$line" || return 1
+    echo "$start"
 }
 
 # Whether a Wayland client's log (WAYLAND_DEBUG=1) after line $2 holds a
@@ -104,14 +120,27 @@ configures_answered() {
 
 # The pointer's crossings of a Wayland client's surfaces, as its log
 # (WAYLAND_DEBUG=1) $1 holds the events it read: whether the last was an
-# enter, and whether it holds a pointer event $2 (enter, leave, motion) after
-# line $3.
+# enter, whether none was (the pointer is out), and whether it holds a
+# pointer event $2 (enter, leave, motion) after line $3. On a log whose
+# lines they cannot read, each of them is false: one with a crossing that
+# does not start as its registry request does is not read at all.
+wayland_last_crossing() {
+    local start crossing='wl_pointer[@#][0-9]+\.(enter|leave)\('
+    start=$(wayland_line_start "$1") || { echo unreadable; return 0; }
+    [ "$(grep -cE -e "$start$crossing" "$1")" = "$(grep -cE -e "$crossing" "$1")" ] ||
+        { echo unreadable; return 0; }
+    grep -E -e "$start$crossing" "$1" | tail -n1 | sed -E "s/.*$crossing.*/\\1/"
+}
 wayland_pointer_in() {
-    grep -E '^\[[0-9. ]*\] +(\{[^}]*\} +)?wl_pointer[@#][0-9]+\.(enter|leave)\(' "$1" | tail -n1 | grep -q '\.enter('
+    [ "$(wayland_last_crossing "$1")" = enter ]
 }
 wayland_pointer_out() {
-    ! wayland_pointer_in "$1"
+    local crossing
+    crossing=$(wayland_last_crossing "$1")
+    [ "$crossing" != enter ] && [ "$crossing" != unreadable ]
 }
 wayland_pointer_event_since() {
-    tail -n +"$(($3 + 1))" "$1" | grep -qE "^\[[0-9. ]*\] +(\{[^}]*\} +)?wl_pointer[@#][0-9]+\.$2\("
+    local start
+    start=$(wayland_line_start "$1") || return 1
+    tail -n +"$(($3 + 1))" "$1" | grep -qE -e "${start}wl_pointer[@#][0-9]+\.$2\("
 }
