@@ -6,8 +6,10 @@
 # the program's question, then hangs up on Qt's own connection: Qt says so,
 # or (Qt 6.4, now and then) starts all the same with a screen of no size and
 # nothing to make a window with, which the program refuses.
-SWATCHLING=${1:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
-HOSTILE=${2:?usage: hostile_wayland_test.sh swatchling hostile_compositor}
+usage="usage: hostile_wayland_test.sh swatchling hostile_compositor wayland_probe"
+SWATCHLING=${1:?$usage}
+HOSTILE=${2:?$usage}
+PROBE=${3:?$usage}
 source "$(dirname "$0")/harness.sh"
 harness_use x11
 
@@ -15,9 +17,10 @@ harness_use x11
 # two seconds.
 limit=10
 
-# behaviour | what the line says went wrong
+# behaviour | what the line says went wrong ("garbage": as the installed
+# client library takes it, below)
 cases=(
-    "garbage|did not answer within"
+    "garbage|"
     "close|closed the connection"
     "silent|did not answer within"
     "trickle|did not answer within"
@@ -45,6 +48,18 @@ x_display=$DISPLAY
 for row in "${cases[@]}"; do
     IFS='|' read -r behaviour failure <<<"$row"
     socket=hostile-$behaviour
+    if [ "$behaviour" = garbage ]; then
+        # Bytes that are no message: the client library waits for the rest
+        # of what it takes for one (libwayland up to 1.25), or gives the
+        # connection up at once (1.26); the program says which happened.
+        start_hostile "$behaviour"
+        case $("$PROBE" "$XDG_RUNTIME_DIR/$socket" 3) in
+            refused:*) failure="answered with what is not the Wayland protocol" ;;
+            "no answer") failure="did not answer within" ;;
+            *) fail "garbage: the client library took it as an answer" ;;
+        esac
+        echo "ok: garbage: the client library says the line is to be: $failure"
+    fi
 
     # With an X display: the window, on X11, and not a word.
     start_hostile "$behaviour"
