@@ -35,12 +35,17 @@ setsid dbus-daemon --config-file="$work_dir/session.conf" --nofork --print-addre
 started_pids+=($!)
 wait_for test -s "$work_dir/bus" || fail "no session bus: $(cat "$work_dir/dbus.log")"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work_dir/bus")
-setsid /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 \
-    >"$work_dir/launcher.log" 2>&1 &
+setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work_dir/launcher.log" 2>&1 &
 started_pids+=($!)
 wait_for dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress >/dev/null 2>&1 ||
     fail "no accessibility bus: $(cat "$work_dir/launcher.log")"
+# Accessibility on, as a desktop's settings turn it on: through the bus's
+# status, which every launcher has (an option for it is gone from
+# at-spi2-core 2.62's).
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
+    fail "the accessibility bus did not take IsEnabled"
 
 set_clipboard "left alone"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_swatchling
