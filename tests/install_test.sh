@@ -71,9 +71,16 @@ done
 # pixel for pixel: the build renders the drawing itself.
 rsvg-convert -w 32 -h 32 "$prefix/share/icons/hicolor/scalable/apps/$APP_ID.svg" \
     -o "$prefix/icon-32.png" || fail "the scalable icon does not render at 32 pixels"
+# compare says by its status whether the images are the same (0), differ (1)
+# or could not be compared; what it prints varies (ImageMagick 6 prints the
+# count of pixels that differ, 7 that and a normalised figure, "0 (0)").
+status=0
 differing=$(compare -metric AE "$prefix/icon-32.png" \
-    "$prefix/share/icons/hicolor/32x32/apps/$APP_ID.png" null: 2>&1) || true
-[ "$differing" = 0 ] ||
-    fail "the 32-pixel icon differs from the scalable one drawn at 32 pixels in $differing pixels"
+    "$prefix/share/icons/hicolor/32x32/apps/$APP_ID.png" null: 2>&1) || status=$?
+case $status in
+    0) ;;
+    1) fail "the 32-pixel icon differs from the scalable one drawn at 32 pixels: compare -metric AE says $differing" ;;
+    *) fail "the icons could not be compared: $differing" ;;
+esac
 echo "ok: icons ($info)"
 echo "install: all checks passed"
