@@ -105,11 +105,12 @@ start_desktop() {
         socket=swatchling-mutter-$$
         x11_server=(--no-x11) mutter_env=()
         [ "$system" != xwayland ] || { x11_server=() mutter_env=("${mutter_x_env[@]}"); }
-        env "${mutter_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland \
-            "${x11_server[@]}" --wayland-display="$socket" >"$work_dir/desktop.log" 2>&1 &
-        started_pids+=($!)
-        wait_for wayland_answers "$socket" ||
-            fail "mutter did not start: $(tail -n 5 "$work_dir/desktop.log")"
+        start_mutter "$socket" desktop.log "${x11_server[@]}"
+        # A program on mutter's screen is seen and pointed at through the
+        # Xvfb mutter is nested in; headless, mutter shows its screen through
+        # screen casts alone. Beside it, the program is on the Xvfb.
+        [ "$mutter_session" = nested ] || [ "$desktop" = mutter-beside ] ||
+            skip_test "$desktop: this mutter runs headless only, and its screen is not read here"
         # The window opens on the Xvfb, with mutter's socket in the
         # environment all the same.
         [ "$desktop" != mutter-beside ] || export WAYLAND_DISPLAY=$socket

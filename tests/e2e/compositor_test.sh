@@ -25,11 +25,11 @@ native) x11=(--no-x11) mutter_env=() ;;
 xwayland) x11=() mutter_env=("${mutter_x_env[@]}") ;;
 *) fail "no such mode: $mode" ;;
 esac
-env "${mutter_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland "${x11[@]}" \
-    --wayland-display="$socket" >"$work_dir/mutter.log" 2>&1 &
-started_pids+=($!)
-wait_for wayland_answers "$socket" ||
-    fail "mutter did not start: $(tail -n 5 "$work_dir/mutter.log")"
+start_mutter "$socket" mutter.log "${x11[@]}"
+# These checks see mutter's screen and move its pointer through the Xvfb it
+# is nested in. Headless, it shows its screen through screen casts alone.
+[ "$mutter_session" = nested ] ||
+    skip_test "mutter $mode: this mutter runs headless only, and its screen is not read here"
 
 session=(env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland)
 if [ "$mode" = xwayland ]; then

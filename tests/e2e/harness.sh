@@ -54,6 +54,14 @@ say_why_it_ended() {
     }
 }
 
+# A test that cannot run on the installed desktop says why and ends with the
+# status that ctest counts as skipped (SKIP_RETURN_CODE), not as passed.
+skip_status=77
+skip_test() {
+    echo "SKIP: $*"
+    exit "$skip_status"
+}
+
 # Keeps the test's own status, unless a process it started would not end.
 cleanup() {
     local ended=true

@@ -14,7 +14,7 @@ manager=${2:?$usage}
 PROBE=${3:-}
 scale=${4:-1}
 source "$(dirname "$0")/harness.sh"
-harness_use x11 clipboard
+harness_use x11 clipboard desktops/mutter
 
 # manager | command | actions it offers every window whatever the window
 # asks (its policy), or "unlisted" where it lists none | whether it answers a
@@ -34,6 +34,9 @@ marco    | marco --replace            |                     | answers | 0
 kwin     | env KWIN_COMPOSE=N kwin_x11 | MINIMIZE; from kwin-x11 6: MINIMIZE FULLSCREEN | later | -
 i3       | i3                         | unlisted            | never   | -
 "
+# GNOME on X11 is gone from mutter 49 on: mutter is a Wayland compositor only.
+[ "$manager" != mutter ] || mutter_offers --x11 ||
+    skip_test "mutter: this mutter has no X11 window manager (its help offers no --x11)"
 row=$(awk -F'|' -v m="$manager" '{ name = $1; gsub(/ /, "", name) } name == m' <<<"$managers")
 [ -n "$row" ] || fail "no such window manager in the table: $manager"
 IFS='|' read -r _ command policy extents own_moves <<<"$row"
