@@ -158,6 +158,21 @@ struct StandInCompositor::State {
                 ::close(std::exchange(*fd, -1));
     }
 
+    // Reads what is left from the client without waiting, and counts its
+    // hang-up where it has hung up.
+    void CountHangUp(Connection &connection)
+    {
+        std::array<char, 4096> buffer;
+        ssize_t got = 0;
+        while (connection.client >= 0 &&
+               (got = ::recv(connection.client, buffer.data(), buffer.size(), MSG_DONTWAIT)) > 0) {
+        }
+        if (connection.client >= 0 && got == 0) {
+            ++seen.hangUps;
+            Close(connection);
+        }
+    }
+
     // Hands on what the server wrote, a piece at a time.
     void HandOn(Connection &connection, Clock::time_point now)
     {
@@ -309,9 +324,14 @@ void StandInCompositor::Serve()
         }
         state.connections.remove_if(
             [](const State::Connection &connection) { return connection.client < 0; });
-        // Stopped only now: a client that hung up just before is counted.
-        if (fds[0].revents)
+        // Stopped only now: a client that hung up just before is counted,
+        // also where its last requests came in the same round as its end
+        // (a client library that gives up at once on what it reads).
+        if (fds[0].revents) {
+            for (State::Connection &connection : state.connections)
+                state.CountHangUp(connection);
             return;
+        }
     }
 }
 
