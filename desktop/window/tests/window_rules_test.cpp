@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 #include <QtTest>
 
@@ -95,6 +96,8 @@ private slots:
     void atItsSizeAfterANewScreenOrScale();
     void opensCentredOnTheWorkArea_data();
     void opensCentredOnTheWorkArea();
+    void shownAnewAtItsSize_data();
+    void shownAnewAtItsSize();
     void asksForItsFrameOnceItExists();
 };
 
@@ -247,6 +250,52 @@ void WindowRulesTest::opensCentredOnTheWorkArea()
 
     WAIT_UNTIL_COMPARE(ruled.window.position(), client);
     QCOMPARE(ruled.window.size(), kFixedSize);
+}
+
+// The size of a window each time it is shown: the size a Wayland toplevel
+// shown anew commits first, and the size a compositor places it at.
+class SizeAtEveryShow : public QObject {
+public:
+    QList<QSize> sizes;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            sizes.append(static_cast<QWindow *>(watched)->size());
+        return false;
+    }
+};
+
+void WindowRulesTest::shownAnewAtItsSize_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::newRow("full screen") << int(Request::FullScreen);
+    QTest::newRow("maximise") << int(Request::Maximise);
+}
+
+// Where the window leaves a larger state by being shown anew, it is shown at
+// its own size, not at the larger state's. The program's window is a
+// widget's, and the toolkit shows a widget's window at the widget's size,
+// which the larger state changed too.
+void WindowRulesTest::shownAnewAtItsSize()
+{
+    QFETCH(int, request);
+    FakeWindowSystem windowSystem;
+    windowSystem.reshow = true;
+    QWidget widget;
+    widget.setFixedSize(kFixedSize);
+    widget.winId();
+    QWindow &window = *widget.windowHandle();
+    KeepWindowRules(windowSystem, window, kFixedSize, [] {});
+    SizeAtEveryShow shows;
+    window.installEventFilter(&shows);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Ask(window, Request(request));
+    WAIT_UNTIL_COMPARE(shows.sizes.size(), 2);
+    WAIT_UNTIL_COMPARE(window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
+    QCOMPARE(shows.sizes, QList<QSize>({kFixedSize, kFixedSize}));
+    QCOMPARE(window.size(), kFixedSize);
 }
 
 void WindowRulesTest::asksForItsFrameOnceItExists()
