@@ -6,14 +6,15 @@
 # fuzzing run of the palette model (clang, with the same sanitizers).
 #
 #   scripts/test.sh             the Linux program
-#   scripts/test.sh --windows   that, the Linux tests again in a fresh
-#                               Debian 13 root, and then the Windows build,
+#   scripts/test.sh --windows   that, the Linux tests again in a fresh root
+#                               of each other release (of Debian 12, 13 and
+#                               testing, forky), and then the Windows build,
 #                               its packages and their tests under Wine
 #
-# The fresh root (bench/fresh_root.sh, through sudo when not root) is made by
-# debootstrap from this machine's own Debian archive, cached between runs in
-# /var/tmp/swatchling-fresh-root, and tests the committed HEAD; its mounts
-# and the copy it ran in are gone afterwards.
+# The fresh roots (bench/fresh_root.sh, through sudo when not root) are made
+# by debootstrap from this machine's own Debian archive, cached between runs
+# in /var/tmp/swatchling-fresh-root, and test the committed HEAD; their
+# mounts and the copies they ran in are gone afterwards.
 #
 # The Windows form builds the Qt for Windows from Debian 13's source, in a
 # Debian 13 root, the first time (scripts/build-qt-windows.sh, through sudo
@@ -28,8 +29,15 @@ usage() {
     exit 2
 }
 windows=false
-# The release whose Linux tests the full form runs in a fresh root of its own.
-other_release=trixie
+# The releases whose Linux tests the full form runs, each in a fresh root of
+# its own: the three generations of desktops (Debian 12, 13 and testing), but
+# this machine's own, which the tests above have run on.
+generations=(bookworm trixie forky)
+host_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+other_releases=()
+for release in "${generations[@]}"; do
+    [ "$release" = "$host_release" ] || other_releases+=("$release")
+done
 case "${1:-}" in
     "") ;;
     --windows) windows=true ;;
@@ -118,15 +126,18 @@ step_done
 [ "$fuzz_status" -eq 0 ] || { echo "the fuzz test failed" >&2; exit 1; }
 
 if $windows; then
-    # The other release's desktops, while the Qt for Windows builds.
-    step "the Linux tests in a fresh $other_release root"
+    # The other releases' desktops, one after the other, while the Qt for
+    # Windows builds.
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    root_status=0
-    "${sudo[@]}" bench/fresh_root.sh --release "$other_release" --cpus "$(taskset -pc $$ | sed 's/.*: //')" \
-        --name "test-$other_release-$$" HEAD </dev/null || root_status=$?
-    step_done
-    [ "$root_status" -eq 0 ] || { echo "the Linux tests in the $other_release root failed" >&2; exit 1; }
+    for other_release in "${other_releases[@]}"; do
+        step "the Linux tests in a fresh $other_release root"
+        root_status=0
+        "${sudo[@]}" bench/fresh_root.sh --release "$other_release" --cpus "$(taskset -pc $$ | sed 's/.*: //')" \
+            --name "test-$other_release-$$" HEAD </dev/null || root_status=$?
+        step_done
+        [ "$root_status" -eq 0 ] || { echo "the Linux tests in the $other_release root failed" >&2; exit 1; }
+    done
 
     # The Windows tests make the zip and the installer from the build first.
     step "wait for the Qt for Windows"
