@@ -68,6 +68,17 @@ test_packages=(
     kwin-wayland
     i3-wm
     sway
+    # Headless mutter's screen and pointer (mutter 49 on runs headless
+    # only): its screen cast through PipeWire, read by GStreamer, and its
+    # remote desktop, driven over D-Bus from Python.
+    pipewire
+    wireplumber
+    gstreamer1.0-pipewire
+    gstreamer1.0-tools
+    gstreamer1.0-plugins-base
+    gstreamer1.0-plugins-good
+    python3-gi
+    gir1.2-glib-2.0
     jq
     kwin-style-breeze
     ibus

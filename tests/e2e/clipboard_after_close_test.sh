@@ -106,11 +106,8 @@ start_desktop() {
         x11_server=(--no-x11) mutter_env=()
         [ "$system" != xwayland ] || { x11_server=() mutter_env=("${mutter_x_env[@]}"); }
         start_mutter "$socket" desktop.log "${x11_server[@]}"
-        # A program on mutter's screen is seen and pointed at through the
-        # Xvfb mutter is nested in; headless, mutter shows its screen through
-        # screen casts alone. Beside it, the program is on the Xvfb.
-        [ "$mutter_session" = nested ] || [ "$desktop" = mutter-beside ] ||
-            skip_test "$desktop: this mutter runs headless only, and its screen is not read here"
+        [ "$mutter_session" = nested ] || [ "$desktop" = mutter-beside ] || start_mutter_screen
+        [ "$system" != xwayland ] || skip_pointer_checks_through_xwayland "$desktop"
         # The window opens on the Xvfb, with mutter's socket in the
         # environment all the same.
         [ "$desktop" != mutter-beside ] || export WAYLAND_DISPLAY=$socket

@@ -26,10 +26,8 @@ xwayland) x11=() mutter_env=("${mutter_x_env[@]}") ;;
 *) fail "no such mode: $mode" ;;
 esac
 start_mutter "$socket" mutter.log "${x11[@]}"
-# These checks see mutter's screen and move its pointer through the Xvfb it
-# is nested in. Headless, it shows its screen through screen casts alone.
-[ "$mutter_session" = nested ] ||
-    skip_test "mutter $mode: this mutter runs headless only, and its screen is not read here"
+[ "$mutter_session" = nested ] || start_mutter_screen
+[ "$mode" != xwayland ] || skip_pointer_checks_through_xwayland "mutter xwayland"
 
 session=(env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland)
 if [ "$mode" = xwayland ]; then
@@ -77,11 +75,17 @@ fi
 motions_before=$(grep -c 'wl_pointer[@#][0-9]*\.motion' "$work_dir/swatchling.log" || true)
 (select_swatch 70 40) ||
     fail "after the jump: $(grep -E 'wl_pointer[@#][0-9]*\.(enter|leave|motion)' "$work_dir/swatchling.log" | tail -n 3)"
+# Nested, mutter follows the Xvfb's pointer, which jumps; headless, its
+# pointer is a remote desktop's, which mutter moves there with a motion.
 if [ "$mode" = native ]; then
     grep -q 'wl_pointer[@#][0-9]*\.enter' "$work_dir/swatchling.log" || fail "no pointer enter"
-    [ "$(grep -c 'wl_pointer[@#][0-9]*\.motion' "$work_dir/swatchling.log" || true)" = "$motions_before" ] ||
-        fail "mutter sent a motion with the jump; the enter alone was not tried"
-    echo "ok: an enter with no motion frames the swatch"
+    if [ "$mutter_session" = nested ]; then
+        [ "$(grep -c 'wl_pointer[@#][0-9]*\.motion' "$work_dir/swatchling.log" || true)" = "$motions_before" ] ||
+            fail "mutter sent a motion with the jump; the enter alone was not tried"
+        echo "ok: an enter with no motion frames the swatch"
+    else
+        echo "ok: an enter frames the swatch (headless mutter moves its pointer with a motion)"
+    fi
 fi
 
 # Away and straight onto Copy: it takes its hover colour on arrival.
@@ -112,9 +116,7 @@ if [ "$mode" = native ]; then
     wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
         fail "mutter never finished a frame after the maximise"
     kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(tail -n 3 "$work_dir/swatchling.log")"
-    geometries=$(committed_geometries "$work_dir/swatchling.log")
-    [ -n "$geometries" ] || fail "no committed window geometry in the log"
-    [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
+    geometries_after_maximise "$work_dir/swatchling.log"
     wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
         fail "the window moved from $home to $window_x,$window_y"
     echo "ok: Qt's maximise leaves the window as it was: $geometries at $home"

@@ -40,18 +40,6 @@ wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
 kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(grep -m1 error "$work_dir/swatchling.log")"
 wayland_log_readable "$work_dir/swatchling.log"
 ! grep -q 'wl_display[@#]1\.error' "$work_dir/swatchling.log" || fail "a protocol error"
-# The window as it is now, shown anew after the maximise, committed its own
-# size alone. Before, the window it replaced may have drawn one frame at the
-# maximised size (Qt 6.11 draws as it answers the configure, before the
-# program hears of the state), the one size weston lets a maximised window
-# have; no other size.
-log=$work_dir/swatchling.log
-shown_at=$(grep -n 'get_xdg_surface(' "$log" | tail -n1 | cut -d: -f1)
-geometries=$(tail -n +"$shown_at" "$log" | committed_geometries /dev/stdin)
-[ -n "$geometries" ] || fail "no committed window geometry in the log"
-[ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
-configured=$(grep -v -- '->' "$log" | sed -nE 's/.*xdg_toplevel[@#][0-9]+\.configure\(([1-9][0-9]*), ([1-9][0-9]*),.*/set_window_geometry(0, 0, \1, \2)/p')
-others=$(committed_geometries "$log" | grep -vxF -e "$geometries" -e "${configured:-none}" || true)
-[ -z "$others" ] || fail "the window drew at a size weston did not ask for: $others"
+geometries_after_maximise "$work_dir/swatchling.log"
 echo "ok: after Qt's maximise, alive and drawn at its own size: $geometries"
 echo "weston maximise: all checks passed"

@@ -102,6 +102,26 @@ committed_geometries() {
         }' "$1" | sort -u
 }
 
+# Sets geometries to the window geometry a Wayland client's log $1 shows
+# committed by the toplevel it made last, after Qt's maximise: the window
+# shown anew, which
+# must commit its own size alone. Before, the toplevel it replaced may have
+# drawn one frame at the maximised size (Qt 6.11 draws as it answers the
+# configure, before the program hears of the state), the one size weston and
+# mutter let a maximised window have; no other size may be committed. Fails
+# the test otherwise.
+geometries_after_maximise() {
+    local log=$1 shown_at configured others
+    shown_at=$(grep -n 'get_xdg_surface(' "$log" | tail -n1 | cut -d: -f1)
+    geometries=$(tail -n +"${shown_at:-1}" "$log" | committed_geometries /dev/stdin)
+    [ -n "$geometries" ] || fail "no committed window geometry in the log"
+    [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
+    configured=$(grep -v -- '->' "$log" |
+        sed -nE 's/.*xdg_toplevel[@#][0-9]+\.configure\(([1-9][0-9]*), ([1-9][0-9]*),.*/set_window_geometry(0, 0, \1, \2)/p')
+    others=$(committed_geometries "$log" | grep -vxF -e "$geometries" -e "${configured:-none}" || true)
+    [ -z "$others" ] || fail "the window drew at a size the compositor did not ask for: $others"
+}
+
 # Whether a Wayland client's log (WAYLAND_DEBUG=1) shows the last configure
 # it was sent acknowledged: the client has acted on what the compositor
 # asked last.

@@ -20,7 +20,8 @@ mutter_offers() {
 # as mutter_env): nested in the Xvfb, whose pointer it follows, where the
 # installed mutter runs nested; else as GNOME runs it now, headless on a
 # virtual monitor of the Xvfb's test size, with its X server started when
-# an X client connects. mutter_session says which.
+# an X client connects, its screen and pointer reached by its screen cast
+# and remote desktop. mutter_session says which.
 start_mutter() {
     local socket=$1 log=$2
     shift 2
@@ -30,9 +31,87 @@ start_mutter() {
             "$@" --wayland-display="$socket" >"$work_dir/$log" 2>&1 &
     else
         mutter_session=headless
+        start_pipewire
         env "${mutter_env[@]}" setsid mutter --wayland --headless --virtual-monitor 1024x768 \
             "$@" --wayland-display="$socket" >"$work_dir/$log" 2>&1 &
     fi
     started_pids+=($!)
     wait_for wayland_answers "$socket" || fail "mutter did not start: $(tail -n 5 "$work_dir/$log")"
+}
+
+# Headless, mutter casts its screen through PipeWire, as a GNOME session's
+# screen recorder and remote desktop use it: the session's PipeWire and its
+# session manager, on the session bus (start_session_bus first).
+start_pipewire() {
+    setsid pipewire >"$work_dir/pipewire.log" 2>&1 &
+    started_pids+=($!)
+    wait_for test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start: $(cat "$work_dir/pipewire.log")"
+    setsid wireplumber >"$work_dir/wireplumber.log" 2>&1 &
+    started_pids+=($!)
+}
+
+# The screen and the pointer of a headless mutter (mutter_screen.py), for a
+# test whose window is on mutter's screen: from then on the tests' screen
+# images and pointer moves, made on an Xvfb by import and xdotool, are made
+# on mutter's screen by the same commands, below.
+start_mutter_screen() {
+    mkfifo "$work_dir/screen-in" "$work_dir/screen-out"
+    python3 "$harness_lib/../mutter_screen.py" <"$work_dir/screen-in" >"$work_dir/screen-out" \
+        2>"$work_dir/screen.err" &
+    started_pids+=($!)
+    exec {mutter_screen_in}>"$work_dir/screen-in" {mutter_screen_out}<"$work_dir/screen-out"
+    read_line_within 20 "$mutter_screen_out" && [ "$line" = ready ] ||
+        fail "mutter's screen cast did not start: ${line:-} $(cat "$work_dir/screen.err")"
+    pointer_x=0 pointer_y=0
+}
+# Headless, mutter's X server does not follow the remote desktop's pointer
+# in what it tells of the pointer (XQueryPointer stays where the pointer
+# first was, on the window, while the window hears the moves): a check that
+# waits for the X server to have the pointer off the window cannot be made.
+skip_pointer_checks_through_xwayland() {
+    [ "$mutter_session" = nested ] ||
+        skip_test "$1: headless mutter's X server does not tell where its pointer is"
+}
+mutter_screen() {
+    local line
+    echo "$*" >&"$mutter_screen_in"
+    read_line_within 15 "$mutter_screen_out" && [ "$line" = ok ] ||
+        fail "mutter's screen did not take '$*': ${line:-no answer} $(cat "$work_dir/screen.err")"
+}
+import() {
+    if [ -n "${mutter_screen_in:-}" ] && [ "$1 $2" = "-window root" ]; then
+        shift 2
+        mutter_screen shot "$work_dir/screen.png"
+        convert "$work_dir/screen.png" "$@"
+    else
+        command import "$@"
+    fi
+}
+xdotool() {
+    [ -n "${mutter_screen_in:-}" ] || { command xdotool "$@"; return; }
+    while [ $# -gt 0 ]; do
+        case $1 in
+        mousemove)
+            pointer_x=$2 pointer_y=$3
+            shift 3
+            ;;
+        mousemove_relative)
+            pointer_x=$((pointer_x + $2)) pointer_y=$((pointer_y + $3))
+            shift 3
+            ;;
+        click)
+            mutter_screen button "$2" 1
+            mutter_screen button "$2" 0
+            shift 2
+            continue
+            ;;
+        getmouselocation)
+            echo "x:$pointer_x y:$pointer_y"
+            shift
+            continue
+            ;;
+        *) fail "xdotool $1 is not made on a headless mutter" ;;
+        esac
+        mutter_screen move "$pointer_x" "$pointer_y"
+    done
 }

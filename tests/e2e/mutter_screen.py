@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""The screen and pointer of a headless mutter, as the tests use an Xvfb's.
+
+mutter 49 and later run only as a display server or headless; headless, its
+screen is seen through a screen cast (PipeWire) and its pointer moved through
+a remote desktop session, both on the session bus. Reads one command a line
+on standard input and answers each with one line, "ok" or "error: WHY":
+    shot PATH     the whole screen, as a PNG file
+    move X Y      the pointer to X, Y on the screen
+    button N 1|0  button N (1 left, 2 middle, 3 right) pressed or released
+Prints "ready" first, once the cast has started.
+"""
+import subprocess
+import sys
+
+from gi.repository import Gio, GLib
+
+MUTTER = "org.gnome.Mutter"
+# Linux's input event codes of the left, middle and right buttons.
+BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
+KEY_LEFTSHIFT = 42
+
+
+def call(bus, dest, path, iface, method, args=None):
+    return bus.call_sync(dest, path, iface, method, args, None, 0, 5000, None).unpack()
+
+
+def main():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    remote = call(bus, MUTTER + ".RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                  MUTTER + ".RemoteDesktop", "CreateSession")[0]
+    remote_id = call(bus, MUTTER + ".RemoteDesktop", remote, "org.freedesktop.DBus.Properties",
+                     "Get", GLib.Variant("(ss)", (MUTTER + ".RemoteDesktop.Session", "SessionId")))[0]
+    cast = call(bus, MUTTER + ".ScreenCast", "/org/gnome/Mutter/ScreenCast", MUTTER + ".ScreenCast",
+                "CreateSession",
+                GLib.Variant("(a{sv})", ({"remote-desktop-session-id": GLib.Variant("s", remote_id)},)))[0]
+    # The pointer is left out of the picture, as an X server's screen image
+    # leaves it out.
+    stream = call(bus, MUTTER + ".ScreenCast", cast, MUTTER + ".ScreenCast.Session", "RecordMonitor",
+                  GLib.Variant("(sa{sv})", ("", {"cursor-mode": GLib.Variant("u", 0)})))[0]
+    loop = GLib.MainLoop()
+    node = []
+
+    def added(_connection, _sender, _path, _iface, _signal, parameters, _data):
+        node.append(parameters.unpack()[0])
+        loop.quit()
+
+    bus.signal_subscribe(None, MUTTER + ".ScreenCast.Stream", "PipeWireStreamAdded", stream, None, 0,
+                         added, None)
+    call(bus, MUTTER + ".RemoteDesktop", remote, MUTTER + ".RemoteDesktop.Session", "Start")
+    GLib.timeout_add(10000, loop.quit)
+    loop.run()
+    if not node:
+        print("error: the screen cast never started", flush=True)
+        return 1
+    # A seat with no keyboard gives no client the keyboard focus, and then
+    # none may read the clipboard: a press and release of Shift makes the
+    # session's keyboard, as a person's first key does.
+    for pressed in (True, False):
+        call(bus, MUTTER + ".RemoteDesktop", remote, MUTTER + ".RemoteDesktop.Session",
+             "NotifyKeyboardKeycode", GLib.Variant("(ub)", (KEY_LEFTSHIFT, pressed)))
+    print("ready", flush=True)
+
+    for line in sys.stdin:
+        words = line.split()
+        try:
+            if words[0] == "shot" and len(words) == 2:
+                shot = subprocess.run(
+                    ["gst-launch-1.0", "-q", "pipewiresrc", f"path={node[0]}", "num-buffers=1", "!",
+                     "videoconvert", "!", "pngenc", "!", "filesink", f"location={words[1]}"],
+                    capture_output=True, text=True, timeout=10)
+                if shot.returncode != 0:
+                    raise RuntimeError(shot.stderr.strip()[-200:] or "gst-launch-1.0 failed")
+            elif words[0] == "move" and len(words) == 3:
+                call(bus, MUTTER + ".RemoteDesktop", remote, MUTTER + ".RemoteDesktop.Session",
+                     "NotifyPointerMotionAbsolute",
+                     GLib.Variant("(sdd)", (stream, float(words[1]), float(words[2]))))
+            elif words[0] == "button" and len(words) == 3:
+                call(bus, MUTTER + ".RemoteDesktop", remote, MUTTER + ".RemoteDesktop.Session",
+                     "NotifyPointerButton",
+                     GLib.Variant("(ib)", (BUTTONS[int(words[1])], words[2] == "1")))
+            else:
+                raise RuntimeError("no such command: " + line.strip())
+            print("ok", flush=True)
+        except (GLib.Error, RuntimeError, KeyError, ValueError, subprocess.TimeoutExpired) as error:
+            print(f"error: {error}", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
