@@ -17,6 +17,11 @@
 #                     lintian --pedantic must report no tag on the source
 #                     and the binaries, and autopkgtest (the null runner,
 #                     debian/tests) must pass
+#     --reprotest     then build the source package again under reprotest,
+#                     in a third clean root of the release, with its default
+#                     variations, user and group included: the packages
+#                     must be the same bytes (OUT_DIR/reprotest holds the
+#                     log, and the diffoscope of any difference)
 #     --roots DIR     where the clean roots are kept
 #                     (default /var/tmp/swatchling-build-roots)
 #     OUT_DIR         where the packages go (default build/debian)
@@ -40,12 +45,14 @@ release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 roots=/var/tmp/swatchling-build-roots
 out_dir=
 check=false
+reprotest=false
 while [ $# -gt 0 ]; do
     case "$1" in
         --release) mode=root; release=$2; shift 2 ;;
         --host) mode=host; shift ;;
         --source) mode=source; shift ;;
         --check) check=true; shift ;;
+        --reprotest) reprotest=true; shift ;;
         --roots) roots=$2; shift 2 ;;
         -*) echo "package-deb.sh: unknown option $1" >&2; exit 2 ;;
         *) out_dir=$1; shift ;;
@@ -71,6 +78,13 @@ policy_version() {
     else
         "${show[@]}"
     fi 2>/dev/null | sed -n 's/^Version: \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p'
+}
+
+# Makes ROOT hold PACKAGES (comma-separated) and the source package's
+# Build-Depends, installed from the archive.
+build_depends() {
+    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages "$2" --bind "$out_dir" "$release" "$1" -- \
+        env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends "$dsc" >&2
 }
 
 version=$(dpkg-parsechangelog -l debian/changelog -SVersion)
@@ -137,9 +151,7 @@ else
     chown "$builder" "$out_dir"
     # Build-essential and the source package's Build-Depends, installed from
     # the archive; then the build, as the builder, with no network.
-    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages build-essential,fakeroot \
-        --bind "$out_dir" "$release" "$root" -- \
-        env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends "$dsc" >&2
+    build_depends "$root" build-essential,fakeroot
     "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --bind "$out_dir" --user "$builder" --no-network \
         "$release" "$root" -- sh -c "umask $(umask); $build_script" build "$out_dir" "$version"
 fi
@@ -153,10 +165,43 @@ if $check && [ "$mode" = root ]; then
     # lintian prints nothing for a package it has no tag for; autopkgtest
     # installs the packages and the tests' dependencies in the check root.
     "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages lintian,autopkgtest --bind "$out_dir" \
-        "$release" "$root-check" -- sh -c 'cd "$1" &&
+        "$release" "$root-check" -- sh -c 'cd "$1" && rm -rf autopkgtest &&
             lintian --pedantic --display-info "swatchling_$2.dsc" "$3" >lintian.log 2>&1 || true
             grep -v "^running with root privileges" lintian.log >&2 && exit 1
             autopkgtest --output-dir autopkgtest "$3" "swatchling_$2.dsc" -- null >&2' \
         check "$out_dir" "$version" "$changes"
+fi
+# reprotest in the root, as root: the first build as root, with umask 022;
+# the second varied in everything reprotest varies by default, as nobody,
+# with umask 002, in a host and domain name of its own (a UTS namespace that
+# root makes; the unprivileged "unshare -r" way is refused in a chroot).
+# disorderfs's fusermount, run as nobody, reads /etc/mtab, which a minbase
+# root lacks. sudo looks up the machine's name, which the root shares; reprotest before 0.7.30 runs "sudo -h localhost", which sudo
+# 1.9.13 and later refuse outside -l (Debian bug 1108550), so there a sudo
+# first on sudo's secure_path leaves the -h out, as reprotest 0.7.30 does.
+reprotest_script='set -e
+cd "$1"
+[ -e /etc/mtab ] || ln -s ../proc/self/mounts /etc/mtab
+grep -q -w -s -- "$(hostname)" /etc/hosts || echo "127.0.1.1 $(hostname)" >>/etc/hosts
+rm -f /usr/local/bin/sudo
+if dpkg --compare-versions "$(dpkg-query -W -f="\${Version}" reprotest)" lt 0.7.30; then
+    printf "%s\n" "#!/bin/sh" "[ \"\$1 \$2\" != \"-h localhost\" ] || shift 2" "exec /usr/bin/sudo \"\$@\"" \
+        >/usr/local/bin/sudo
+    chmod 755 /usr/local/bin/sudo
+fi
+rm -rf reprotest
+mkdir reprotest
+reprotest --store-dir reprotest/store \
+    --variations=+all,user_group.available+=nobody:nogroup,domain_host.use_sudo=1 \
+    "swatchling_$2.dsc" -- null >reprotest/log 2>&1'
+if $reprotest && [ "$mode" = root ]; then
+    build_depends "$root-reprotest" build-essential,fakeroot,reprotest,disorderfs,faketime,sudo,diffoscope-minimal
+    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --bind "$out_dir" --no-network \
+        "$release" "$root-reprotest" -- bash -c "$reprotest_script" \
+        reprotest "$out_dir" "$version" || {
+        sed -n '/^Reproduction /,$p; /^=* *$/d' "$out_dir/reprotest/log" | head -n 200 >&2
+        echo "package-deb.sh: reprotest: the packages differ, or a build failed (log: $out_dir/reprotest/log)" >&2
+        exit 1
+    }
 fi
 echo "$out_dir/$changes"
