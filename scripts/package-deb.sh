@@ -59,6 +59,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 out_dir=$(realpath -m "${out_dir:-build/debian}")
+roots=$(realpath -m "$roots")
 
 if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
     echo "package-deb.sh: set DEBFULLNAME and DEBEMAIL to your name and e-mail address," \
@@ -191,17 +192,27 @@ if dpkg --compare-versions "$(dpkg-query -W -f="\${Version}" reprotest)" lt 0.7.
 fi
 rm -rf reprotest
 mkdir reprotest
-reprotest --store-dir reprotest/store \
+reprotest --verbosity 1 --store-dir reprotest/store \
     --variations=+all,user_group.available+=nobody:nogroup,domain_host.use_sudo=1 \
     "swatchling_$2.dsc" -- null >reprotest/log 2>&1'
 if $reprotest && [ "$mode" = root ]; then
-    build_depends "$root-reprotest" build-essential,fakeroot,reprotest,disorderfs,faketime,sudo,diffoscope-minimal
+    # A copy of the build root, the Build-Depends already in it, plus
+    # reprotest and what it recommends for its variations (locales-all, so
+    # that the varied locale is one the system has).
+    if [ ! -f "$root-reprotest/.complete" ]; then
+        "${sudo[@]}" flock "$root.lock" sh -c 'rm -rf --one-file-system "$2" "$2.copy" &&
+            cp -a "$1" "$2.copy" && mv "$2.copy" "$2"' copy "$root" "$root-reprotest"
+    fi
+    build_depends "$root-reprotest" \
+        build-essential,fakeroot,reprotest,disorderfs,faketime,locales-all,sudo,diffoscope-minimal
     "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --bind "$out_dir" --no-network \
         "$release" "$root-reprotest" -- bash -c "$reprotest_script" \
         reprotest "$out_dir" "$version" || {
-        sed -n '/^Reproduction /,$p; /^=* *$/d' "$out_dir/reprotest/log" | head -n 200 >&2
+        grep -v '^\[' "$out_dir/reprotest/log" | sed -n '/^Reproduction /,$p' | head -n 200 >&2
         echo "package-deb.sh: reprotest: the packages differ, or a build failed (log: $out_dir/reprotest/log)" >&2
         exit 1
     }
+    # What was varied, and the result.
+    grep -E '^INFO:reprotest.build:|^No differences|^[0-9a-f]{64} ' "$out_dir/reprotest/log" >&2
 fi
 echo "$out_dir/$changes"
