@@ -180,6 +180,11 @@ fi
 # root lacks. sudo looks up the machine's name, which the root shares; reprotest before 0.7.30 runs "sudo -h localhost", which sudo
 # 1.9.13 and later refuse outside -l (Debian bug 1108550), so there a sudo
 # first on sudo's secure_path leaves the -h out, as reprotest 0.7.30 does.
+# reprotest takes the time to vary from as the newest file under the source
+# it is given, and finds none under a .dsc (it walks it as a folder): it
+# would then fake the time half the time (0.7.23) or never (0.7.30). The
+# second build is given the time reprotest 0.7.30 picks otherwise, 398 days
+# ahead.
 reprotest_script='set -e
 cd "$1"
 [ -e /etc/mtab ] || ln -s ../proc/self/mounts /etc/mtab
@@ -193,7 +198,7 @@ fi
 rm -rf reprotest
 mkdir reprotest
 reprotest --verbosity 1 --store-dir reprotest/store \
-    --variations=+all,user_group.available+=nobody:nogroup,domain_host.use_sudo=1 \
+    --variations=+all,user_group.available+=nobody:nogroup,domain_host.use_sudo=1,time.faketimes+=+398days+5hours \
     "swatchling_$2.dsc" -- null >reprotest/log 2>&1'
 if $reprotest && [ "$mode" = root ]; then
     # A copy of the build root, the Build-Depends already in it, plus
@@ -208,7 +213,11 @@ if $reprotest && [ "$mode" = root ]; then
     "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --bind "$out_dir" --no-network \
         "$release" "$root-reprotest" -- bash -c "$reprotest_script" \
         reprotest "$out_dir" "$version" || {
-        grep -v '^\[' "$out_dir/reprotest/log" | sed -n '/^Reproduction /,$p' | head -n 200 >&2
+        if grep -q '^INFO:reprotest:Running diffoscope' "$out_dir/reprotest/log"; then
+            sed -n '/^INFO:reprotest:Running diffoscope/,$p' "$out_dir/reprotest/log" | head -n 200
+        else
+            grep -v '^\[' "$out_dir/reprotest/log" | tail -n 60
+        fi >&2
         echo "package-deb.sh: reprotest: the packages differ, or a build failed (log: $out_dir/reprotest/log)" >&2
         exit 1
     }
