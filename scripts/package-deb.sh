@@ -4,7 +4,8 @@
 # it by debhelper (debian/), in a clean Debian root of the release asked for
 # or on this machine.
 #
-#   scripts/package-deb.sh [--release NAME | --host | --source] [--roots DIR] [OUT_DIR]
+#   scripts/package-deb.sh [--release NAME | --host | --source] [--check] [--reprotest]
+#                          [--roots DIR] [OUT_DIR]
 #     --release NAME  build in a clean root of that Debian release, such as
 #                     bookworm or trixie (the default: this machine's); made
 #                     by debootstrap from this machine's apt archive, with
@@ -58,6 +59,10 @@ while [ $# -gt 0 ]; do
         *) out_dir=$1; shift ;;
     esac
 done
+if { $check || $reprotest; } && [ "$mode" != root ]; then
+    echo "package-deb.sh: --check and --reprotest run in clean roots: give --release, not --host or --source" >&2
+    exit 2
+fi
 out_dir=$(realpath -m "${out_dir:-build/debian}")
 roots=$(realpath -m "$roots")
 
@@ -162,7 +167,7 @@ for f in $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* [^ ]* [^ ]* //p' "$out_
     cp "$out_dir/build/$f" "$out_dir/"
 done
 
-if $check && [ "$mode" = root ]; then
+if $check; then
     # lintian prints nothing for a package it has no tag for; autopkgtest
     # installs the packages and the tests' dependencies in the check root.
     "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages lintian,autopkgtest --bind "$out_dir" \
@@ -172,19 +177,22 @@ if $check && [ "$mode" = root ]; then
             autopkgtest --output-dir autopkgtest "$3" "swatchling_$2.dsc" -- null >&2' \
         check "$out_dir" "$version" "$changes"
 fi
-# reprotest in the root, as root: the first build as root, with umask 022;
-# the second varied in everything reprotest varies by default, as nobody,
-# with umask 002, in a host and domain name of its own (a UTS namespace that
-# root makes; the unprivileged "unshare -r" way is refused in a chroot).
-# disorderfs's fusermount, run as nobody, reads /etc/mtab, which a minbase
-# root lacks. sudo looks up the machine's name, which the root shares; reprotest before 0.7.30 runs "sudo -h localhost", which sudo
-# 1.9.13 and later refuse outside -l (Debian bug 1108550), so there a sudo
-# first on sudo's secure_path leaves the -h out, as reprotest 0.7.30 does.
-# reprotest takes the time to vary from as the newest file under the source
-# it is given, and finds none under a .dsc (it walks it as a folder): it
-# would then fake the time half the time (0.7.23) or never (0.7.30). The
-# second build is given the time reprotest 0.7.30 picks otherwise, 398 days
-# ahead.
+# reprotest in the root, as root: the first build as root with umask 022,
+# the second varied in everything reprotest varies by default, as nobody
+# with umask 002 among the rest. In a chroot, from a .dsc, that takes:
+# - a host and domain name of the build's own in a UTS namespace that root
+#   makes (domain_host.use_sudo): the unprivileged way, "unshare -r --uts",
+#   needs a user namespace, which the kernel refuses to a chrooted process;
+# - /etc/mtab, which disorderfs's fusermount reads as nobody and a minbase
+#   root lacks, and the machine's name (which the root shares) in
+#   /etc/hosts, which sudo looks up;
+# - for reprotest before 0.7.30, which runs "sudo -h localhost" and sudo
+#   1.9.13 and later refuse outside -l (Debian bug 1108550), a sudo first on
+#   sudo's secure_path that leaves the -h out, as reprotest 0.7.30 does;
+# - the time to fake, given: reprotest takes the source's time from its
+#   newest file, finds none under a .dsc (it walks it as a folder), and so
+#   fakes the time half the time (0.7.23) or never (0.7.30); the second
+#   build runs 398 days ahead, as 0.7.30 picks otherwise.
 reprotest_script='set -e
 cd "$1"
 [ -e /etc/mtab ] || ln -s ../proc/self/mounts /etc/mtab
@@ -200,7 +208,7 @@ mkdir reprotest
 reprotest --verbosity 1 --store-dir reprotest/store \
     --variations=+all,user_group.available+=nobody:nogroup,domain_host.use_sudo=1,time.faketimes+=+398days+5hours \
     "swatchling_$2.dsc" -- null >reprotest/log 2>&1'
-if $reprotest && [ "$mode" = root ]; then
+if $reprotest; then
     # A copy of the build root, the Build-Depends already in it, plus
     # reprotest and what it recommends for its variations (locales-all, so
     # that the varied locale is one the system has).
