@@ -5,7 +5,7 @@
 #   tests    the Linux tests (the default when no group is named)
 #   windows  the Windows build, its packages and their tests under Wine
 #   root     making a Debian root of another release (bench/fresh_root.sh,
-#            scripts/package-deb.sh), and reprotest
+#            scripts/package-deb.sh, whose roots hold reprotest)
 # Non-interactive; uses sudo when not run as root.
 set -euo pipefail
 
@@ -122,12 +122,9 @@ windows_packages=(
 
 # A fresh Debian root for the tests, made and timed by bench/fresh_root.sh,
 # or a clean one to build and check the Debian packages in
-# (scripts/package-deb.sh --release, --check); reprotest, with what its
-# variations need, checks that they build reproducibly.
+# (scripts/package-deb.sh --release, --check, --reprotest, which installs
+# reprotest and what its variations need in a root of their own).
 root_packages=(
-    reprotest
-    disorderfs
-    faketime
     sudo
     debootstrap
     time

@@ -4,7 +4,8 @@
 # it by debhelper (debian/), in a clean Debian root of the release asked for
 # or on this machine.
 #
-#   scripts/package-deb.sh [--release NAME | --host | --source] [--roots DIR] [OUT_DIR]
+#   scripts/package-deb.sh [--release NAME | --host | --source] [--check] [--reprotest]
+#                          [--roots DIR] [OUT_DIR]
 #     --release NAME  build in a clean root of that Debian release, such as
 #                     bookworm or trixie (the default: this machine's); made
 #                     by debootstrap from this machine's apt archive, with
@@ -17,6 +18,11 @@
 #                     lintian --pedantic must report no tag on the source
 #                     and the binaries, and autopkgtest (the null runner,
 #                     debian/tests) must pass
+#     --reprotest     then build the source package again under reprotest,
+#                     in a third clean root of the release, with its default
+#                     variations, user and group included: the packages
+#                     must be the same bytes (OUT_DIR/reprotest holds the
+#                     log, and the diffoscope of any difference)
 #     --roots DIR     where the clean roots are kept
 #                     (default /var/tmp/swatchling-build-roots)
 #     OUT_DIR         where the packages go (default build/debian)
@@ -40,18 +46,25 @@ release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 roots=/var/tmp/swatchling-build-roots
 out_dir=
 check=false
+reprotest=false
 while [ $# -gt 0 ]; do
     case "$1" in
         --release) mode=root; release=$2; shift 2 ;;
         --host) mode=host; shift ;;
         --source) mode=source; shift ;;
         --check) check=true; shift ;;
+        --reprotest) reprotest=true; shift ;;
         --roots) roots=$2; shift 2 ;;
         -*) echo "package-deb.sh: unknown option $1" >&2; exit 2 ;;
         *) out_dir=$1; shift ;;
     esac
 done
+if { $check || $reprotest; } && [ "$mode" != root ]; then
+    echo "package-deb.sh: --check and --reprotest run in clean roots: give --release, not --host or --source" >&2
+    exit 2
+fi
 out_dir=$(realpath -m "${out_dir:-build/debian}")
+roots=$(realpath -m "$roots")
 
 if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
     echo "package-deb.sh: set DEBFULLNAME and DEBEMAIL to your name and e-mail address," \
@@ -71,6 +84,13 @@ policy_version() {
     else
         "${show[@]}"
     fi 2>/dev/null | sed -n 's/^Version: \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p'
+}
+
+# Makes ROOT hold PACKAGES (comma-separated) and the source package's
+# Build-Depends, installed from the archive.
+build_depends() {
+    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages "$2" --bind "$out_dir" "$release" "$1" -- \
+        env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends "$dsc" >&2
 }
 
 version=$(dpkg-parsechangelog -l debian/changelog -SVersion)
@@ -137,9 +157,7 @@ else
     chown "$builder" "$out_dir"
     # Build-essential and the source package's Build-Depends, installed from
     # the archive; then the build, as the builder, with no network.
-    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages build-essential,fakeroot \
-        --bind "$out_dir" "$release" "$root" -- \
-        env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends "$dsc" >&2
+    build_depends "$root" build-essential,fakeroot
     "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --bind "$out_dir" --user "$builder" --no-network \
         "$release" "$root" -- sh -c "umask $(umask); $build_script" build "$out_dir" "$version"
 fi
@@ -149,14 +167,69 @@ for f in $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* [^ ]* [^ ]* //p' "$out_
     cp "$out_dir/build/$f" "$out_dir/"
 done
 
-if $check && [ "$mode" = root ]; then
+if $check; then
     # lintian prints nothing for a package it has no tag for; autopkgtest
     # installs the packages and the tests' dependencies in the check root.
     "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --packages lintian,autopkgtest --bind "$out_dir" \
-        "$release" "$root-check" -- sh -c 'cd "$1" &&
+        "$release" "$root-check" -- sh -c 'cd "$1" && rm -rf autopkgtest &&
             lintian --pedantic --display-info "swatchling_$2.dsc" "$3" >lintian.log 2>&1 || true
             grep -v "^running with root privileges" lintian.log >&2 && exit 1
             autopkgtest --output-dir autopkgtest "$3" "swatchling_$2.dsc" -- null >&2' \
         check "$out_dir" "$version" "$changes"
+fi
+# reprotest in the root, as root: the first build as root with umask 022,
+# the second varied in everything reprotest varies by default, as nobody
+# with umask 002 among the rest. In a chroot, from a .dsc, that takes:
+# - a host and domain name of the build's own in a UTS namespace that root
+#   makes (domain_host.use_sudo): the unprivileged way, "unshare -r --uts",
+#   needs a user namespace, which the kernel refuses to a chrooted process;
+# - /etc/mtab, which disorderfs's fusermount reads as nobody and a minbase
+#   root lacks, and the machine's name (which the root shares) in
+#   /etc/hosts, which sudo looks up;
+# - for reprotest before 0.7.30, which runs "sudo -h localhost" and sudo
+#   1.9.13 and later refuse outside -l (Debian bug 1108550), a sudo first on
+#   sudo's secure_path that leaves the -h out, as reprotest 0.7.30 does;
+# - the time to fake, given: reprotest takes the source's time from its
+#   newest file, finds none under a .dsc (it walks it as a folder), and so
+#   fakes the time half the time (0.7.23) or never (0.7.30); the second
+#   build runs 398 days ahead, as 0.7.30 picks otherwise.
+reprotest_script='set -e
+cd "$1"
+[ -e /etc/mtab ] || ln -s ../proc/self/mounts /etc/mtab
+grep -q -w -s -- "$(hostname)" /etc/hosts || echo "127.0.1.1 $(hostname)" >>/etc/hosts
+rm -f /usr/local/bin/sudo
+if dpkg --compare-versions "$(dpkg-query -W -f="\${Version}" reprotest)" lt 0.7.30; then
+    printf "%s\n" "#!/bin/sh" "[ \"\$1 \$2\" != \"-h localhost\" ] || shift 2" "exec /usr/bin/sudo \"\$@\"" \
+        >/usr/local/bin/sudo
+    chmod 755 /usr/local/bin/sudo
+fi
+rm -rf reprotest
+mkdir reprotest
+reprotest --verbosity 1 --store-dir reprotest/store \
+    --variations=+all,user_group.available+=nobody:nogroup,domain_host.use_sudo=1,time.faketimes+=+398days+5hours \
+    "swatchling_$2.dsc" -- null >reprotest/log 2>&1'
+if $reprotest; then
+    # A copy of the build root, the Build-Depends already in it, plus
+    # reprotest and what it recommends for its variations (locales-all, so
+    # that the varied locale is one the system has).
+    if [ ! -f "$root-reprotest/.complete" ]; then
+        "${sudo[@]}" flock "$root.lock" sh -c 'rm -rf --one-file-system "$2" "$2.copy" &&
+            cp -a "$1" "$2.copy" && mv "$2.copy" "$2"' copy "$root" "$root-reprotest"
+    fi
+    build_depends "$root-reprotest" \
+        build-essential,fakeroot,reprotest,disorderfs,faketime,locales-all,sudo,diffoscope-minimal
+    "${sudo[@]}" "$source_dir/scripts/debian-root.sh" --bind "$out_dir" --no-network \
+        "$release" "$root-reprotest" -- bash -c "$reprotest_script" \
+        reprotest "$out_dir" "$version" || {
+        if grep -q '^INFO:reprotest:Running diffoscope' "$out_dir/reprotest/log"; then
+            sed -n '/^INFO:reprotest:Running diffoscope/,$p' "$out_dir/reprotest/log" | head -n 200
+        else
+            grep -v '^\[' "$out_dir/reprotest/log" | tail -n 60
+        fi >&2
+        echo "package-deb.sh: reprotest: the packages differ, or a build failed (log: $out_dir/reprotest/log)" >&2
+        exit 1
+    }
+    # What was varied, and the result.
+    grep -E '^INFO:reprotest.build:|^No differences|^[0-9a-f]{64} ' "$out_dir/reprotest/log" >&2
 fi
 echo "$out_dir/$changes"

@@ -8,13 +8,22 @@
 #   scripts/test.sh             the Linux program
 #   scripts/test.sh --windows   that, the Linux tests again in a fresh root
 #                               of each other release (of Debian 12, 13 and
-#                               testing, forky), and then the Windows build,
-#                               its packages and their tests under Wine
+#                               testing, forky), the Debian package as the
+#                               archive builds it, and then the Windows
+#                               build, its packages and their tests under
+#                               Wine
 #
 # The fresh roots (bench/fresh_root.sh, through sudo when not root) are made
 # by debootstrap from this machine's own Debian archive, cached between runs
 # in /var/tmp/swatchling-fresh-root, and test the committed HEAD; their
 # mounts and the copies they ran in are gone afterwards.
+#
+# The Debian package is built there in a clean root of Debian 12 and of
+# Debian 13 as an ordinary user with umask 002, checked by lintian and
+# autopkgtest, and built again under reprotest (scripts/package-deb.sh
+# --check --reprotest, through sudo when not root; the roots are cached in
+# /var/tmp/swatchling-build-roots), beside the other steps at the lowest
+# priority, as the Qt for Windows is.
 #
 # The Windows form builds the Qt for Windows from Debian 13's source, in a
 # Debian 13 root, the first time (scripts/build-qt-windows.sh, through sudo
@@ -84,6 +93,23 @@ if $windows; then
         >"$qt_log" 2>&1 &
     qt_pid=$!
     jobs+=("$qt_pid")
+    # The package as the archive builds it, for each release, signed by a
+    # packager of the test's own with a homepage in a domain kept for
+    # examples (the repository names neither).
+    package_log=$(mktemp)
+    setsid sh -c 'echo 19 >/proc/self/autogroup 2>/dev/null
+        umask 002
+        export DEBFULLNAME="Package Test" DEBEMAIL=package-test@example.org
+        export SWATCHLING_HOMEPAGE=https://swatchling.example.org/
+        for release in bookworm trixie; do
+            start=$(date +%s)
+            nice -n 19 scripts/package-deb.sh --release "$release" --check --reprotest \
+                "build/debian-$release" >/dev/null || exit 1
+            echo "the package in a clean $release root, checked and built again under reprotest:" \
+                "$(($(date +%s) - start)) s"
+        done' >"$package_log" 2>&1 &
+    package_pid=$!
+    jobs+=("$package_pid")
 fi
 fuzz_log=$(mktemp)
 # A job already waited for has given its number back, and another process
@@ -94,7 +120,7 @@ cleanup() {
         [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$$" ] || continue
         kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
     done
-    rm -f "$fuzz_log" "${qt_log:-}"
+    rm -f "$fuzz_log" "${qt_log:-}" "${package_log:-}"
 }
 trap cleanup EXIT
 
@@ -138,6 +164,15 @@ if $windows; then
         step_done
         [ "$root_status" -eq 0 ] || { echo "the Linux tests in the $other_release root failed" >&2; exit 1; }
     done
+
+    step "wait for the Debian package in clean roots"
+    if ! wait "$package_pid"; then
+        tail -n 200 "$package_log" >&2
+        echo "the Debian package in a clean root failed" >&2
+        exit 1
+    fi
+    grep '^the package in a clean' "$package_log"
+    step_done
 
     # The Windows tests make the zip and the installer from the build first.
     step "wait for the Qt for Windows"

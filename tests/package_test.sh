@@ -6,8 +6,9 @@
 # and build path give the same bytes; the packager, dependencies,
 # permissions, changelog, manual page, stripping and debug symbols are
 # Debian's; apt accepts it, and the swatchling inside it starts and copies.
-# (scripts/package-deb.sh --check builds in a clean root and runs
-# autopkgtest and lintian there; see docs/debian-package.md.)
+# (scripts/package-deb.sh --check --reprotest builds in a clean root and
+# runs lintian, autopkgtest and reprotest's variations there, as the full
+# test form does for Debian 12 and 13; see docs/debian-package.md.)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd -P)
 
