@@ -82,7 +82,7 @@ for name in DISPLAY WAYLAND_DISPLAY XAUTHORITY; do
     client_env+=("$name=$value")
 done
 x11_env=("${client_env[0]}" "${client_env[2]}")
-on_xwayland() { env "${x11_env[@]}" "$@"; }
+on_xwayland() { DISPLAY=${x11_env[0]#DISPLAY=} XAUTHORITY=${x11_env[1]#XAUTHORITY=} "$@"; }
 # GNOME's settings daemon sets Xft.dpi on the X server as it starts, 96 dots
 # per inch at each step of the session's scale; that first client starts it.
 wait_for sh -c 'echo "Xft.dpi: $0" | "$@"' "$((96 * scale))" env "${x11_env[@]}" timeout 5 xrdb -merge ||
@@ -136,6 +136,17 @@ if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
     cp "$work_dir/framed.png" "$SWATCHLING_SCREENSHOTS/gnome-scale-$scale.png"
 fi
 check_image "$work_dir/framed.png" "$scale"
+
+on_xwayland wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+on_xwayland wmctrl -i -r "$window" -b add,fullscreen
+on_xwayland manager_caught_up "$window" || fail "mutter does not answer a keep-above request"
+home="$window_x,$window_y"
+wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
+    fail "after maximise and full-screen requests the window moved from $home to $window_x,$window_y"
+geometry=$(on_xwayland xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' ')
+[ "$geometry" = " Width: $((132 * scale)) Height: $((172 * scale)) " ] ||
+    fail "after maximise and full-screen requests the window is$geometry"
+echo "ok: maximise and full-screen requests leave the window as it was"
 
 # Copy, then the window closed as mutter's Close closes it: mutter keeps the
 # text.
