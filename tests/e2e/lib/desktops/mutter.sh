@@ -61,7 +61,8 @@ start_pipewire() {
 # monitor is set to it first, as GNOME's display settings set it.
 start_mutter_screen() {
     mkfifo "$work_dir/screen-in" "$work_dir/screen-out"
-    python3 "$harness_lib/../mutter_screen.py" "$@" <"$work_dir/screen-in" >"$work_dir/screen-out" \
+    # Debian's Python, where python3-gi lives.
+    /usr/bin/python3 "$harness_lib/../mutter_screen.py" "$@" <"$work_dir/screen-in" >"$work_dir/screen-out" \
         2>"$work_dir/screen.err" &
     started_pids+=($!)
     exec {mutter_screen_in}>"$work_dir/screen-in" {mutter_screen_out}<"$work_dir/screen-out"
