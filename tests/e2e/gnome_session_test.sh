@@ -2,8 +2,8 @@
 # Swatchling in a GNOME session on Wayland, as GNOME runs mutter: a display
 # server (headless here, on one virtual monitor at the session's scale)
 # whose clients get both WAYLAND_DISPLAY and DISPLAY, the X server started
-# when an X client first connects (from mutter 49 on; earlier mutters start
-# it with the session). GNOME's settings daemon gives X clients the
+# when an X client first connects (as mutter 50 starts it). GNOME's
+# settings daemon gives X clients the
 # session's scale as Xft.dpi once that server is up.
 #
 # mutter offers no server-side decorations, so the program runs through the
