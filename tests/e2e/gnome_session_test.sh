@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Swatchling in a GNOME session on Wayland, as GNOME runs mutter: a display
 # server (headless here, on one virtual monitor at the session's scale)
-# whose clients get both WAYLAND_DISPLAY and DISPLAY, the X server started
-# when an X client first connects (as mutter 50 starts it). GNOME's
-# settings daemon gives X clients the
+# whose clients get both WAYLAND_DISPLAY and DISPLAY. (In a session, where
+# mutter runs as a systemd user unit, it starts that X server when an X
+# client first connects; here, with no user manager, it starts it with
+# itself, and the program's connection is the same.) GNOME's settings
+# daemon gives X clients the
 # session's scale as Xft.dpi once that server is up.
 #
 # mutter offers no server-side decorations, so the program runs through the
