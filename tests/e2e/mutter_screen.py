@@ -8,7 +8,9 @@ on standard input and answers each with one line, "ok" or "error: WHY":
     shot PATH     the whole screen, as a PNG file
     move X Y      the pointer to X, Y on the screen
     button N 1|0  button N (1 left, 2 middle, 3 right) pressed or released
-Prints "ready" first, once the cast has started.
+Prints "ready" first, once the cast has started. With a scale as its
+argument, it first sets the monitor to it, as GNOME's display settings do
+(through mutter's display configuration), where mutter offers that scale.
 """
 import subprocess
 import sys
@@ -25,8 +27,28 @@ def call(bus, dest, path, iface, method, args=None):
     return bus.call_sync(dest, path, iface, method, args, None, 0, 5000, None).unpack()
 
 
+def set_scale(bus, scale):
+    def display_config(method, args=None):
+        return call(bus, MUTTER + ".DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                    MUTTER + ".DisplayConfig", method, args)
+    serial, monitors, _logical, _properties = display_config("GetCurrentState")
+    spec, modes, _ = monitors[0]
+    mode = next(mode for mode in modes if mode[6].get("is-current"))
+    if not any(abs(offered - scale) < 0.01 for offered in mode[5]):
+        raise RuntimeError(f"mutter offers the scales {mode[5]} for {mode[0]}, not {scale}")
+    # A temporary configuration (method 1), one logical monitor at 0,0.
+    display_config("ApplyMonitorsConfig", GLib.Variant(
+        "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, [(0, 0, scale, 0, True, [(spec[0], mode[0], {})])], {})))
+
+
 def main():
     bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    if len(sys.argv) > 1:
+        try:
+            set_scale(bus, float(sys.argv[1]))
+        except (GLib.Error, RuntimeError) as error:
+            print(f"error: {error}", flush=True)
+            return 1
     remote = call(bus, MUTTER + ".RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
                   MUTTER + ".RemoteDesktop", "CreateSession")[0]
     remote_id = call(bus, MUTTER + ".RemoteDesktop", remote, "org.freedesktop.DBus.Properties",

@@ -19,21 +19,25 @@ mutter_offers() {
 # $work_dir/$2 and the options that follow (--no-x11, an environment given
 # as mutter_env): nested in the Xvfb, whose pointer it follows, where the
 # installed mutter runs nested; else as GNOME runs it now, headless on a
-# virtual monitor of the Xvfb's test size, with its X server started when
+# virtual monitor of the Xvfb's test size (or mutter_monitor), with its X server started when
 # an X client connects, its screen and pointer reached by its screen cast
-# and remote desktop. mutter_session says which.
+# and remote desktop. mutter_session says which; a test that sets it to
+# headless first has mutter headless whatever it offers, with the session
+# command mutter_command (a GNOME session's own is gnome-shell's) run by
+# mutter in the environment it gives its clients.
 start_mutter() {
     local socket=$1 log=$2
     shift 2
-    if mutter_offers --nested; then
+    if [ "${mutter_session:-}" != headless ] && mutter_offers --nested; then
         mutter_session=nested
         env "${mutter_env[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 setsid mutter --nested --wayland \
             "$@" --wayland-display="$socket" >"$work_dir/$log" 2>&1 &
     else
         mutter_session=headless
         start_pipewire
-        env "${mutter_env[@]}" setsid mutter --wayland --headless --virtual-monitor 1024x768 \
-            "$@" --wayland-display="$socket" >"$work_dir/$log" 2>&1 &
+        env "${mutter_env[@]}" setsid mutter --wayland --headless --virtual-monitor "${mutter_monitor:-1024x768}" \
+            "$@" --wayland-display="$socket" ${mutter_command[@]+-- "${mutter_command[@]}"} \
+            >"$work_dir/$log" 2>&1 &
     fi
     started_pids+=($!)
     wait_for wayland_answers "$socket" || fail "mutter did not start: $(tail -n 5 "$work_dir/$log")"
@@ -53,10 +57,12 @@ start_pipewire() {
 # The screen and the pointer of a headless mutter (mutter_screen.py), for a
 # test whose window is on mutter's screen: from then on the tests' screen
 # images and pointer moves, made on an Xvfb by import and xdotool, are made
-# on mutter's screen by the same commands, below.
+# on mutter's screen by the same commands, below. With a scale ($1), the
+# monitor is set to it first, as GNOME's display settings set it.
 start_mutter_screen() {
     mkfifo "$work_dir/screen-in" "$work_dir/screen-out"
-    python3 "$harness_lib/../mutter_screen.py" <"$work_dir/screen-in" >"$work_dir/screen-out" \
+    # Debian's Python, where python3-gi lives.
+    /usr/bin/python3 "$harness_lib/../mutter_screen.py" "$@" <"$work_dir/screen-in" >"$work_dir/screen-out" \
         2>"$work_dir/screen.err" &
     started_pids+=($!)
     exec {mutter_screen_in}>"$work_dir/screen-in" {mutter_screen_out}<"$work_dir/screen-out"
