@@ -86,6 +86,19 @@ policy_version() {
     fi 2>/dev/null | sed -n 's/^Version: \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p'
 }
 
+# The newest debhelper compatibility level that RELEASE's debhelper (or this
+# machine's, with no release) offers as stable: the highest debhelper-compat
+# it provides.
+compat_level() {
+    local show=(apt-cache show --no-all-versions debhelper)
+    if [ -n "$1" ]; then
+        "${sudo[@]}" "$source_dir/scripts/debian-root.sh" "$1" "$root" -- "${show[@]}"
+    else
+        "${show[@]}"
+    fi 2>/dev/null | sed -n 's/^Provides: //p' | tr ',' '\n' |
+        sed -n 's/^ *debhelper-compat (= \([0-9]*\))$/\1/p' | sort -n | tail -n 1
+}
+
 # Makes ROOT hold PACKAGES (comma-separated) and the source package's
 # Build-Depends, installed from the archive.
 build_depends() {
@@ -128,6 +141,21 @@ policy=$(policy_version "$release")
 declared=$(sed -n 's/^Standards-Version: *//p' "$tree/debian/control")
 if [ -n "$policy" ] && dpkg --compare-versions "$policy" lt "$declared"; then
     sed -i "s/^Standards-Version: .*/Standards-Version: $policy/" "$tree/debian/control"
+fi
+# Policy 4.7.3 made Priority optional the default, as dpkg of that
+# generation made Rules-Requires-Root no: declared against it, the source
+# names neither.
+declared=$(sed -n 's/^Standards-Version: *//p' "$tree/debian/control")
+if dpkg --compare-versions "$declared" ge 4.7.3; then
+    sed -i '/^Priority: optional$/d; /^Rules-Requires-Root: no$/d' "$tree/debian/control"
+fi
+# Likewise the debhelper compatibility level: a release whose debhelper
+# offers the declared one only as under development gets the newest it
+# calls stable.
+compat=$(compat_level "$release")
+declared=$(sed -n 's/^ *debhelper-compat (= \([0-9]*\)).*/\1/p' "$tree/debian/control")
+if [ -n "$compat" ] && [ "$compat" -lt "$declared" ]; then
+    sed -i "s/^\( *debhelper-compat (= \)[0-9]*)/\1$compat)/" "$tree/debian/control"
 fi
 
 (cd "$out_dir" && dpkg-source -b "swatchling-$version") >&2

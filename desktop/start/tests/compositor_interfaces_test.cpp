@@ -104,11 +104,13 @@ void CompositorInterfacesTest::asksTheCompositor_data()
         << 1 << QString();
     QTest::newRow("a byte at a time")
         << Behaviour::Answer << decoration << Delivery{1, 0ms} << 1 << QString();
-    // A handful of pieces, each cut mid-message: each pause is one more wait
-    // for the scheduler, and on a loaded machine some dozens of them used up
-    // the 2 s the whole answer may take (so in the data-control rows too).
+    // Pieces, each cut mid-message, each in a read of its own: each pause is
+    // one more wait for the scheduler, and on a loaded machine (two cores,
+    // four tests at a time, load above 20) 45 pauses of 30 ms used up the
+    // 2 s the whole answer may take. Their sum stays far below it (so in the
+    // data-control rows too).
     QTest::newRow("cut mid-message, with pauses")
-        << Behaviour::Answer << decoration << Delivery{45, 30ms} << 1 << QString();
+        << Behaviour::Answer << decoration << Delivery{45, 10ms} << 1 << QString();
     QTest::newRow("cut mid-message, no frames")
         << Behaviour::Answer << kPlain << Delivery{22, 10ms} << 0 << QString();
     QTest::newRow("a longer name is another interface")
@@ -191,7 +193,7 @@ void CompositorInterfacesTest::asksAboutDataControl_data()
     QTest::newRow("a longer name is another interface")
         << Behaviour::Answer << (kPlain + QStringList{wlroots + QLatin1Char('2')}) << whole << 0;
     QTest::newRow("cut mid-message, with pauses")
-        << Behaviour::Answer << (kPlain + QStringList{wlroots}) << Delivery{45, 20ms} << 1;
+        << Behaviour::Answer << (kPlain + QStringList{wlroots}) << Delivery{45, 10ms} << 1;
     QTest::newRow("hung up mid-message")
         << Behaviour::Answer << (kPlain + QStringList{wlroots}) << Delivery{0, 0ms, 50} << -1;
     QTest::newRow("closed at once") << Behaviour::CloseAtOnce << kPlain << whole << -1;

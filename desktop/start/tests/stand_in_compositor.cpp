@@ -27,8 +27,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char *kFrameDrawer = "zxdg_decoration_manager_v1";
 // Endless: this many new interfaces every millisecond, the oldest removed so
-// that no more than kLiveGlobals stay.
-constexpr int kGlobalsPerTick = 20;
+// that no more than kLiveGlobals stay. The client gives up after 1000
+// announcements: a few ticks bring them, however seldom a loaded machine lets
+// the timer run (at 20 a tick, 50 ticks took more than the client's 2 s).
+constexpr int kGlobalsPerTick = 200;
 constexpr std::size_t kLiveGlobals = 200;
 // Endless: the client's first request alone reaches the server, the one
 // that asks for the list (wl_display.get_registry: the object, the size and
