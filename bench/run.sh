@@ -6,11 +6,11 @@
 # that revision's files in a build folder of its own, to measure the two in
 # one run; with --no-old, the program alone against the floors. Starts a
 # private Xvfb for the benchmarks that measure through an X server, and runs
-# them on the cores in SWATCHLING_BENCH_CPUS (0-3 unless set). Ends with the
-# ratios to the floors that docs/performance.md records for each release.
-# Takes a few minutes; with --ends, 200 ends in a row on sway and on KWin
-# (bench/ends.sh) as well, some ten minutes more. bench/in_root.sh runs it
-# in a Debian root of another release.
+# them on the cores in SWATCHLING_BENCH_CPUS (0-3 unless set). Sums up,
+# after the idle check, the ratios to the floors that docs/performance.md
+# records for each release. Takes a few minutes; with --ends, 200 ends in a
+# row on sway and on KWin (bench/ends.sh) as well, some ten minutes more.
+# bench/in_root.sh runs it in a Debian root of another release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -90,6 +90,14 @@ echo "== idle"
 "$bin/x11_bench" idle 10 "$SWATCHLING" | tee "$work_dir/idle.txt"
 echo "  (goal: no CPU, no wake-ups)"
 echo
+echo "== ratios to this release's floors (Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo '?'))"
+sed -n 's/^  ratio swatchling\( (release)\)\? \/ floor_qt_window, median of pairs: .*painted \([0-9.]*\),.*peak memory \([0-9.]*\)$/  start-up painted \2 (goal at most 1.00), peak memory \3 (at most 1.05)/p' \
+    "$work_dir/startup.txt"
+sed -n 's/^  ratio of medians swatchling\( (release)\)\? \/ floor_xlib: \([0-9.]*\) (median of [0-9]* block pairs: \([0-9.]*\))$/  pointer to pixels \2 of raw Xlib, by block pairs \3 (at most 2.5)/p' \
+    "$work_dir/pointer.txt"
+sed -n 's/^idle for [0-9]* s, untouched: swatchling used \([0-9.]*\) ms of CPU and woke up \([0-9]*\) times.*/  idle \1 ms CPU, \2 wake-ups (goal 0)/p' \
+    "$work_dir/idle.txt"
+echo
 echo "== event storm"
 "$bin/storm_bench"
 echo
@@ -102,11 +110,3 @@ if $ends; then
     bench/ends.sh "$SWATCHLING" 200
     echo "  (goals: no end at the bound, no status but 0, no process of the program's left)"
 fi
-echo
-echo "== ratios to this release's floors (Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo '?'))"
-sed -n 's/^  ratio swatchling\( (release)\)\? \/ floor_qt_window, median of pairs: .*painted \([0-9.]*\),.*peak memory \([0-9.]*\)$/  start-up painted \2 (goal at most 1.00), peak memory \3 (at most 1.05)/p' \
-    "$work_dir/startup.txt"
-sed -n 's/^  ratio of medians swatchling\( (release)\)\? \/ floor_xlib: \([0-9.]*\) (median of [0-9]* block pairs: \([0-9.]*\))$/  pointer to pixels \2 of raw Xlib, by block pairs \3 (at most 2.5)/p' \
-    "$work_dir/pointer.txt"
-sed -n 's/^idle for [0-9]* s, untouched: swatchling used \([0-9.]*\) ms of CPU and woke up \([0-9]*\) times.*/  idle \1 ms CPU, \2 wake-ups (goal 0)/p' \
-    "$work_dir/idle.txt"
