@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints its figures: bench/run.sh [--ends] [OLD_REVISION]
+# Runs every benchmark and prints its figures:
+#   bench/run.sh [--ends] [--no-old | OLD_REVISION]
 # Builds the release preset, and the program as of OLD_REVISION (a012828,
 # the drawing surface with its own box writer, unless told otherwise) from
 # that revision's files in a build folder of its own, to measure the two in
-# one run. Starts a private Xvfb for the benchmarks that measure through an
-# X server, and runs them on the cores in SWATCHLING_BENCH_CPUS (0-3 unless
-# set). Takes a few minutes; with --ends, 200 ends in a row on sway and on
-# KWin (bench/ends.sh) as well, some ten minutes more.
+# one run; with --no-old, the program alone against the floors. Starts a
+# private Xvfb for the benchmarks that measure through an X server, and runs
+# them on the cores in SWATCHLING_BENCH_CPUS (0-3 unless set). Sums up,
+# after the idle check, the ratios to the floors that docs/performance.md
+# records for each release. Takes a few minutes; with --ends, 200 ends in a
+# row on sway and on KWin (bench/ends.sh) as well, some ten minutes more.
+# bench/in_root.sh runs it in a Debian root of another release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ends=false
-if [ "${1:-}" = --ends ]; then
-    ends=true
+old_revision=a012828
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --ends) ends=true ;;
+        --no-old) old_revision= ;;
+        -*) echo "unknown option $1" >&2; exit 2 ;;
+        *) old_revision=$1 ;;
+    esac
     shift
-fi
-old_revision=${1:-a012828}
+done
 cpus=${SWATCHLING_BENCH_CPUS:-0-3}
 
 scripts/install-deps.sh
@@ -25,7 +34,9 @@ cmake --build --preset release >/dev/null
 SWATCHLING=build/release/app/swatchling
 bin=build/release/bench
 old=()
-if git rev-parse -q --verify "$old_revision^{commit}" >/dev/null; then
+if [ -z "$old_revision" ]; then
+    :
+elif git rev-parse -q --verify "$old_revision^{commit}" >/dev/null; then
     old_build=build/old-$old_revision
     rm -rf "$old_build-src"
     mkdir -p "$old_build-src"
@@ -57,7 +68,8 @@ fill=$(awk '/BM_FillSameImage_median/ {print $2}' "$work_dir/step.txt")
 awk -v s="$step" -v f="$fill" 'BEGIN {printf "  step / fill: %.2f\n", s / f}'
 echo
 echo "== start-up, interleaved with the toolkit's floor"
-"$bin/x11_bench" startup 21 "$SWATCHLING" "${old[@]}" -- "$bin/floor_qt_window"
+"$bin/x11_bench" startup 21 "$SWATCHLING" "${old[@]}" -- "$bin/floor_qt_window" |
+    tee "$work_dir/startup.txt"
 echo "  (goals: painted at most 1.00, peak memory at most 1.05 times the floor)"
 echo
 echo "== start-up where an input method runs: ibus with its own D-Bus session"
@@ -70,12 +82,21 @@ else
 fi
 echo
 echo "== pointer to pixels, against the old code and raw Xlib"
-"$bin/x11_bench" pointer 1000 "$SWATCHLING" "${old[@]}" -- "$bin/floor_xlib"
+"$bin/x11_bench" pointer 1000 "$SWATCHLING" "${old[@]}" -- "$bin/floor_xlib" |
+    tee "$work_dir/pointer.txt"
 echo "  (goals: median within 5 % of the old code's, 99th percentile under 2 ms)"
 echo
 echo "== idle"
-"$bin/x11_bench" idle 10 "$SWATCHLING"
+"$bin/x11_bench" idle 10 "$SWATCHLING" | tee "$work_dir/idle.txt"
 echo "  (goal: no CPU, no wake-ups)"
+echo
+echo "== ratios to this release's floors (Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo '?'))"
+sed -n 's/^  ratio swatchling\( (release)\)\? \/ floor_qt_window, median of pairs: .*painted \([0-9.]*\),.*peak memory \([0-9.]*\)$/  start-up painted \2 (goal at most 1.00), peak memory \3 (at most 1.05)/p' \
+    "$work_dir/startup.txt"
+sed -n 's/^  ratio of medians swatchling\( (release)\)\? \/ floor_xlib: \([0-9.]*\) (median of [0-9]* block pairs: \([0-9.]*\))$/  pointer to pixels \2 of raw Xlib, by block pairs \3 (at most 2.5)/p' \
+    "$work_dir/pointer.txt"
+sed -n 's/^idle for [0-9]* s, untouched: swatchling used \([0-9.]*\) ms of CPU and woke up \([0-9]*\) times.*/  idle \1 ms CPU, \2 wake-ups (goal 0)/p' \
+    "$work_dir/idle.txt"
 echo
 echo "== event storm"
 "$bin/storm_bench"
