@@ -133,13 +133,19 @@ debian_root_mount() {
 }
 
 # Ends every process whose root is ROOT or a root inside it, and unmounts
-# everything below ROOT, the deepest first.
+# everything below ROOT, the deepest first. A root of the same name inside
+# another root (a run of this script inside a fresh root, beside one outside
+# it) is another directory: each process's root is compared as a directory,
+# not by its name.
 debian_root_release() {
     local root=$1 pid process_root mount_point
     for pid in /proc/[0-9]*; do
         process_root=$(readlink "$pid/root" 2>/dev/null) || continue
         case "$process_root" in
-            "$root" | "$root"/*) kill -9 "${pid#/proc/}" 2>/dev/null || true ;;
+            "$root" | "$root"/*)
+                [ "$pid/root" -ef "$process_root" ] || continue
+                kill -9 "${pid#/proc/}" 2>/dev/null || true
+                ;;
         esac
     done
     awk -v prefix="$root/" 'index($2, prefix) == 1 { print $2 }' /proc/self/mounts | sort -r |
