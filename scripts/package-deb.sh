@@ -165,8 +165,15 @@ if [ "$mode" = source ]; then
     exit 0
 fi
 
-# The binary packages, from the source package unpacked afresh.
+# The binary packages, from the source package unpacked afresh. Unless
+# DEB_BUILD_OPTIONS says how many, as many jobs as the processors this runs
+# on: dpkg-buildpackage counts every processor of the machine, also those a
+# taskset or cpuset keeps it off.
 build_script='set -e; mkdir "$1/build"; cd "$1/build"
+    case " ${DEB_BUILD_OPTIONS:-} " in
+        *" parallel="*) ;;
+        *) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+    esac
     dpkg-source -x "../swatchling_$2.dsc" swatchling >&2
     cd swatchling && dpkg-buildpackage -us -uc -b >&2'
 if [ "$mode" = host ]; then
@@ -220,7 +227,8 @@ fi
 # - the time to fake, given: reprotest takes the source's time from its
 #   newest file, finds none under a .dsc (it walks it as a folder), and so
 #   fakes the time half the time (0.7.23) or never (0.7.30); the second
-#   build runs 398 days ahead, as 0.7.30 picks otherwise.
+#   build runs 398 days ahead, as 0.7.30 picks otherwise;
+# and, as above, as many build jobs as the processors this runs on.
 reprotest_script='set -e
 cd "$1"
 [ -e /etc/mtab ] || ln -s ../proc/self/mounts /etc/mtab
@@ -233,6 +241,7 @@ if dpkg --compare-versions "$(dpkg-query -W -f="\${Version}" reprotest)" lt 0.7.
 fi
 rm -rf reprotest
 mkdir reprotest
+export DEB_BUILD_OPTIONS="parallel=$(nproc)"
 reprotest --verbosity 1 --store-dir reprotest/store \
     --variations=+all,user_group.available+=nobody:nogroup,domain_host.use_sudo=1,time.faketimes+=+398days+5hours \
     "swatchling_$2.dsc" -- null >reprotest/log 2>&1'
