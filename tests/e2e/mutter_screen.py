@@ -32,13 +32,14 @@ def set_scale(bus, scale):
         return call(bus, MUTTER + ".DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                     MUTTER + ".DisplayConfig", method, args)
     serial, monitors, _logical, _properties = display_config("GetCurrentState")
-    spec, modes, _ = monitors[0]
+    # Each monitor: (connector, vendor, product, serial), its modes, its properties.
+    (connector, _vendor, _product, _serial), modes, _ = monitors[0]
     mode = next(mode for mode in modes if mode[6].get("is-current"))
     if not any(abs(offered - scale) < 0.01 for offered in mode[5]):
         raise RuntimeError(f"mutter offers the scales {mode[5]} for {mode[0]}, not {scale}")
     # A temporary configuration (method 1), one logical monitor at 0,0.
     display_config("ApplyMonitorsConfig", GLib.Variant(
-        "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, [(0, 0, scale, 0, True, [(spec[0], mode[0], {})])], {})))
+        "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, [(0, 0, scale, 0, True, [(connector, mode[0], {})])], {})))
 
 
 def main():
