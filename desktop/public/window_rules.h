@@ -22,7 +22,8 @@ class WindowSystem;
 // Attaches the rules to a window that exists and is about to be shown for
 // the first time; they live as long as it, and the window system must outlive
 // it. `shownAnew` runs whenever the window system shows the window after it
-// was not shown: on the first show and after every unmap, but not where the
+// was not shown: on the first show, before the window maps, so that its first
+// expose finds the drawing done, and after every unmap, but not where the
 // rules hid and showed it again themselves (a window that never left the
 // screen for the person using it).
 void KeepWindowRules(WindowSystem &windowSystem, QWindow &window, QSize fixedSize,

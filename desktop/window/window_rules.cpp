@@ -56,10 +56,10 @@ public:
             break;
         case QEvent::Expose:
             Exposed();
-            PlaceWithPendingFrame();
+            PlaceWithPendingFrameSoon();
             break;
         case QEvent::Move:
-            PlaceWithPendingFrame();
+            PlaceWithPendingFrameSoon();
             break;
         default:
             break;
@@ -83,6 +83,11 @@ private:
         framePending_ = !frame || frame->sides.isNull();
         placedOn_ = ScreenToOpenOn();
         PlaceCentred(frame.value_or(Frame()));
+        // Drawn while the window system maps it, so that the first expose
+        // finds the drawing done.
+        if (shownAnew_)
+            shownAnew_();
+        drawnForFirstExpose_ = true;
     }
 
     // A frame in device pixels places the window to the device pixel: where
@@ -111,6 +116,19 @@ private:
     // its own size. Moved while a manager holds it larger (weston's X
     // server maximising it just after the map), it would be moved at that
     // size, and kept there after the manager gave the size back.
+    // After the events in hand: asking for the frame takes round trips to
+    // the window system, which would hold up the drawing an expose among
+    // them asks for, the first one's above all.
+    void PlaceWithPendingFrameSoon()
+    {
+        if (framePending_ && !placePending_) {
+            placePending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                placePending_ = false;
+                PlaceWithPendingFrame();
+            });
+        }
+    }
     void PlaceWithPendingFrame()
     {
         if (!framePending_ || window_.size() != fixedSize_)
@@ -199,7 +217,8 @@ private:
     void Exposed()
     {
         const bool exposed = window_.isExposed();
-        if (exposed && !exposed_ && !std::exchange(reshownByUs_, false) && shownAnew_)
+        if (exposed && !exposed_ && !std::exchange(reshownByUs_, false) &&
+            !std::exchange(drawnForFirstExpose_, false) && shownAnew_)
             shownAnew_();
         exposed_ = exposed;
     }
@@ -212,7 +231,9 @@ private:
     bool framePending_ = false; // centred without the frame it got
     bool exposed_ = false;      // as the window system last reported
     bool reshownByUs_ = false;  // hidden and shown again here
+    bool drawnForFirstExpose_ = false;
     bool holdPending_ = false;
+    bool placePending_ = false;
     // The monitor it opened on, for centring again once the frame is known.
     QPointer<QScreen> placedOn_;
 };

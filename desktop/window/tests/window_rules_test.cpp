@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 using namespace swatchling;
 
@@ -99,6 +100,7 @@ private slots:
     void shownAnewAtItsSize_data();
     void shownAnewAtItsSize();
     void asksForItsFrameOnceItExists();
+    void drawnBeforeItsFirstExposeAndAfterAnUnmap();
 };
 
 void WindowRulesTest::endsNormalAtItsSizeWhateverTheOrder_data()
@@ -312,4 +314,36 @@ void WindowRulesTest::asksForItsFrameOnceItExists()
 }
 
 QTEST_MAIN(WindowRulesTest)
+// The first drawing is ready when the first expose comes, and a window the
+// person unmapped and mapped again is drawn anew.
+void WindowRulesTest::drawnBeforeItsFirstExposeAndAfterAnUnmap()
+{
+    struct DrawnAtFirstExpose : QObject {
+        explicit DrawnAtFirstExpose(const int &count) : drawn(count) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Expose && !atFirstExpose)
+                atFirstExpose = drawn;
+            return false;
+        }
+        const int &drawn;
+        std::optional<int> atFirstExpose;
+    };
+    RuledWindow ruled;
+    DrawnAtFirstExpose seen(ruled.shownAnew);
+    KeepWindowRules(ruled.windowSystem, ruled.window, kFixedSize, [&ruled] { ++ruled.shownAnew; });
+    // Filters installed last see an event first: this one before the rules.
+    ruled.window.installEventFilter(&seen);
+    ruled.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    QCOMPARE(seen.atFirstExpose, std::optional(1));
+    QCOMPARE(ruled.shownAnew, 1);
+
+    ruled.window.hide();
+    WAIT_UNTIL_VERIFY(!ruled.window.isExposed());
+    ruled.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    QCOMPARE(ruled.shownAnew, 2);
+}
+
 #include "window_rules_test.moc"

@@ -93,9 +93,9 @@ xcb_window_t RootOf(const X11Window &x11)
 
 // Whether a window manager runs: its check window names itself. What one
 // that has gone left on the root window counts for nothing.
-bool ManagerRuns(xcb_connection_t *connection, xcb_window_t root)
+bool ManagerRuns(xcb_connection_t *connection, xcb_window_t root, const FrameAtoms &atoms)
 {
-    const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t check = atoms.managerCheck;
     const auto onRoot = Property(connection, root, check, XCB_ATOM_WINDOW, 1);
     if (Values(onRoot).size() != 1)
         return false;
@@ -105,10 +105,10 @@ bool ManagerRuns(xcb_connection_t *connection, xcb_window_t root)
 }
 
 // Whether the running window manager says it supports a hint.
-bool ManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t hint)
+bool ManagerSupports(xcb_connection_t *connection, xcb_window_t root, const FrameAtoms &atoms,
+                     xcb_atom_t hint)
 {
-    const auto supported =
-        Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    const auto supported = Property(connection, root, atoms.supported, XCB_ATOM_ATOM, 4096);
     for (const std::uint32_t atom : Values(supported))
         if (atom == hint)
             return true;
@@ -171,10 +171,18 @@ std::optional<Frame> ReparentedFrame(const X11Window &x11, xcb_window_t root)
 
 } // namespace
 
+FrameAtoms InternFrameAtoms(xcb_connection_t *connection)
+{
+    const auto atoms =
+        Atoms<5>(connection, {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_MOTIF_WM_HINTS",
+                              "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS"});
+    return FrameAtoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]};
+}
+
 void X11WindowSystem::AskForMoveAndCloseFrame(QWindow &window)
 {
     const auto x11 = X11WindowOf(connection_, window);
-    const xcb_atom_t motif = Atom(x11.connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = atoms_.motifHints;
     xcb_change_property(x11.connection, XCB_PROP_MODE_REPLACE, x11.window, motif, motif, 32,
                         sizeof(MotifHints) / 4, &kMoveAndClose);
     xcb_flush(x11.connection);
@@ -183,11 +191,11 @@ void X11WindowSystem::AskForMoveAndCloseFrame(QWindow &window)
 std::optional<Frame> X11WindowSystem::FrameMargins(QWindow &window)
 {
     const auto x11 = X11WindowOf(connection_, window);
-    const xcb_atom_t extents = Atom(x11.connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = atoms_.frameExtents;
     const xcb_window_t root = RootOf(x11);
     // A manager that never tells (i3) is seen in the frame it put the window in.
-    if (root != XCB_WINDOW_NONE && ManagerRuns(x11.connection, root) &&
-        !ManagerSupports(x11.connection, root, extents))
+    if (root != XCB_WINDOW_NONE && ManagerRuns(x11.connection, root, atoms_) &&
+        !ManagerSupports(x11.connection, root, atoms_, extents))
         return ReparentedFrame(x11, root);
     return FrameExtents(x11, extents);
 }
@@ -197,10 +205,10 @@ std::optional<Frame> X11WindowSystem::ExpectedFrameMargins(QWindow &window)
     const auto x11 = X11WindowOf(connection_, window);
     xcb_connection_t *const connection = x11.connection;
     const xcb_window_t root = RootOf(x11);
-    if (root == XCB_WINDOW_NONE || !ManagerRuns(connection, root))
+    if (root == XCB_WINDOW_NONE || !ManagerRuns(connection, root, atoms_))
         return Frame{QMargins(), true};
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!ManagerSupports(connection, root, request))
+    const xcb_atom_t request = atoms_.requestFrameExtents;
+    if (!ManagerSupports(connection, root, atoms_, request))
         return std::nullopt;
 
     xcb_client_message_event_t message{};
@@ -208,7 +216,7 @@ std::optional<Frame> X11WindowSystem::ExpectedFrameMargins(QWindow &window)
     message.format = 32;
     message.window = x11.window;
     message.type = request;
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = atoms_.frameExtents;
     const auto start = std::chrono::steady_clock::now();
     auto nextAsk = start;
     for (auto now = start; now < start + kFrameAnswerWait; now = std::chrono::steady_clock::now()) {

@@ -11,7 +11,7 @@
 namespace swatchling {
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t *connection, PlatformFacts &facts)
-    : connection_(connection), display_(facts.xDisplay),
+    : connection_(connection), atoms_(InternFrameAtoms(connection)), display_(facts.xDisplay),
       keeperPath_(QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                   QLatin1String("/" SWATCHLING_KEEPER))
                       .toLocal8Bit()),

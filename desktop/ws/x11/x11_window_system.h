@@ -7,9 +7,22 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 struct xcb_connection_t;
 
 namespace swatchling {
+
+// The atoms the frame requests name, asked once for the connection: the
+// checks run again on every move and expose while a frame is awaited.
+struct FrameAtoms {
+    std::uint32_t managerCheck;
+    std::uint32_t supported;
+    std::uint32_t motifHints;
+    std::uint32_t frameExtents;
+    std::uint32_t requestFrameExtents;
+};
+FrameAtoms InternFrameAtoms(xcb_connection_t *connection);
 
 class X11WindowSystem final : public ToolkitWindowSystem {
 public:
@@ -27,6 +40,7 @@ public:
 
 private:
     xcb_connection_t *const connection_;
+    const FrameAtoms atoms_;
     // The display the toolkit was told to open, for the keeper to serve.
     const QByteArray display_;
     // The path of the keeper, and its command line.
