@@ -109,9 +109,12 @@ kwin_out_of_full_screen() {
 # with that size as its window geometry while its buffer and the window
 # KWin shows keep the fixed size.)
 kwin_in_place() {
+    kwin_at_size "$1" "$3" && [ "$window_x,$window_y" = "$2" ]
+}
+# The same but for the palette's place, which it sets (window_x, window_y).
+kwin_at_size() {
     read_kwin_state
-    [[ "$kwin_state" =~ ^"false false "[0-]" $kwin_frame $3"$ ]] && find_palette &&
-        [ "$window_x,$window_y" = "$2" ]
+    [[ "$kwin_state" =~ ^"false false "[0-]" $kwin_frame $2"$ ]] && find_palette
 }
 kwin_state() {
     read_kwin_state
