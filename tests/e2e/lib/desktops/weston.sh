@@ -14,6 +14,23 @@ start_weston_in_xvfb() {
     wait_for wayland_answers "$socket" || fail "weston did not start: $(tail -n 5 "$work_dir/weston.log")"
 }
 
+# The same with weston's X server (Xwayland) too: sets xwayland_display to
+# its display. Weston 14 crashes where the X servers' socket folder is
+# missing, as in a fresh /tmp before any X server ran; X servers make it so
+# themselves.
+start_weston_xwayland_in_xvfb() {
+    socket=swatchling-weston-x-$$
+    mkdir -p -m 1777 /tmp/.X11-unix
+    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
+        --idle-time=0 --xwayland --debug --logger-scopes=log --log="$work_dir/weston.log" \
+        >"$work_dir/weston.out" 2>&1 &
+    started_pids+=($!)
+    weston_x_display() { grep -so 'listening on display :[0-9]*' "$work_dir/weston.log" | grep -o ':[0-9]*$'; }
+    wait_for weston_x_display >/dev/null ||
+        fail "weston started no X server: $(tail -n 3 "$work_dir/weston.out")"
+    xwayland_display=$(weston_x_display)
+}
+
 # The key bindings of weston's desktop shell for the active window, with its
 # default modifier (super); weston's X11 backend takes the keys of its X
 # window, which has them while the pointer is on it (the Xvfb has no window
