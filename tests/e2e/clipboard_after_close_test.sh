@@ -8,8 +8,9 @@
 # (xfsettingsd here, without a desktop around it), nothing stays behind.
 # KWin runs without Klipper, its clipboard manager; GNOME's mutter keeps a
 # copy itself, of its X server's clipboard too, and nothing stays behind
-# there either. Its socket in WAYLAND_DISPLAY does not keep the text of a
-# window on another X server (mutter-beside).
+# there either, and so does weston through its X server. Its socket in
+# WAYLAND_DISPLAY does not keep the text of a window on another X server
+# (mutter-beside).
 #   clipboard_after_close_test.sh swatchling x11_probe DESKTOP
 usage="usage: clipboard_after_close_test.sh swatchling x11_probe desktop hung_close_display.so"
 SWATCHLING=${1:?$usage}
@@ -17,7 +18,7 @@ PROBE=${2:?$usage}
 desktop=${3:?$usage}
 HUNG_CLOSE_DISPLAY=${4:?$usage}
 source "$(dirname "$0")/harness.sh"
-harness_use x11 wayland clipboard desktops/mutter desktops/sway desktops/kwin
+harness_use x11 wayland clipboard desktops/mutter desktops/sway desktops/kwin desktops/weston
 
 # desktop | window system | what keeps the text once the program has ended
 desktops="
@@ -30,6 +31,7 @@ sway            | wayland  | helper
 kwin            | wayland  | helper
 mutter          | wayland  | compositor
 mutter-xwayland | xwayland | compositor
+weston-xwayland | xwayland | compositor
 "
 row=$(awk -F'|' -v d="$desktop" '{ name = $1; gsub(/ /, "", name) } name == d' <<<"$desktops")
 [ -n "$row" ] || fail "no such desktop in the table: $desktop"
@@ -128,6 +130,11 @@ start_desktop() {
         runtime=$XDG_RUNTIME_DIR
         start_kwin_wayland
         ;;
+    weston-xwayland)
+        runtime=$XDG_RUNTIME_DIR
+        start_weston_xwayland_in_xvfb
+        xwayland=(DISPLAY="$xwayland_display")
+        ;;
     esac
 }
 
@@ -160,9 +167,23 @@ run_swatchling() {
     wait_for find_palette || fail "the palette never showed: $(tail -n 5 "$work_dir/swatchling.log")"
     if [ "$system" = xwayland ]; then
         x11_env=("${xwayland[@]}")
-        wait_for swatchling_window_shown || fail "no Swatchling window on mutter's X server"
+        wait_for swatchling_window_shown || fail "no Swatchling window on $desktop's X server"
+        # Weston shows a window it places after the map, and the window
+        # closed before it fading out: the palette is looked for until the
+        # screen shows it where weston's X server has it (its screen is the
+        # Xvfb's, from the same corner).
+        if [ "$desktop" = weston-xwayland ]; then
+            wait_for palette_where_x_has_it ||
+                fail "the palette at $window_x,$window_y, the window at $(x_place)"
+        fi
     fi
 }
+
+x_place() {
+    env "${x11_env[@]}" xwininfo -id "$swatchling_window" |
+        sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' , | sed 's/,$//'
+}
+palette_where_x_has_it() { find_palette && [ "$window_x,$window_y" = "$(x_place)" ]; }
 
 paste() {
     if [ "$system" = x11 ]; then
@@ -177,6 +198,7 @@ pastes() { [ "$(paste)" = "$1" ]; }
 close_through_desktop() {
     case $desktop in
     none | xfsettingsd | mutter-beside) "$PROBE" close "$swatchling_window" ;; # as a manager asks
+    weston-xwayland) env "${x11_env[@]}" "$PROBE" close "$swatchling_window" ;; # as its frame asks
     openbox) wmctrl -i -c "$swatchling_window" ;;
     i3) i3-msg -q "[id=$swatchling_window] kill" ;;
     sway) swaymsg -q '[app_id="org.swatchling.Swatchling"] kill' ;;
@@ -206,9 +228,12 @@ copy_elsewhere() {
 
 # Clicks Copy once it shows the pointer on it. The pointer comes from outside
 # the window: a compositor may tell of a jump within the window not at all,
-# and of one into it by the arrival alone.
+# and of one into it by the arrival alone. Under weston's X server it comes
+# from the swatch instead: a jump from outside onto Copy left weston 16's
+# pointer on its frame, where the click went (the frame's resize cursor
+# shown on Copy), and weston 10 then showed no hover at all.
 press_copy() {
-    pointer_away 0 0
+    [ "$desktop" = weston-xwayland ] || pointer_away 0 0
     point_at_copy
     wait_for copy_hovered || fail "Copy did not take its hover colour"
     xdotool click 1
@@ -235,7 +260,9 @@ copy_then_end() {
 
 start_desktop
 if [ "$keeper" = compositor ]; then
-    # Qt draws the frame here; the end by signal takes the same way out.
+    # Qt draws the frame under mutter's own socket, and the end by signal
+    # takes the same way out; weston's X server frames the window itself.
+    [ "$desktop" != weston-xwayland ] || copy_then_end close 70 40 "rgb<0,0.75,0.75>"
     copy_then_end SIGTERM 40 40 "rgb<0.75,0.75,0>"
     count_left 0 || fail "processes stayed behind where the compositor keeps a copy: $(ours_left)"
     echo "ok: where the compositor keeps a copy, nothing stays behind"

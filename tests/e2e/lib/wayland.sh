@@ -164,3 +164,19 @@ wayland_pointer_event_since() {
     start=$(wayland_line_start "$1") || return 1
     tail -n +"$(($3 + 1))" "$1" | grep -qE -e "${start}wl_pointer[@#][0-9]+\.$2\("
 }
+
+# The toplevels a Wayland client's log $1 shows it made: one more each time
+# the program shows its window anew.
+toplevels_made() {
+    grep -c 'xdg_surface[@#][0-9]*\.get_toplevel' "$1" || true
+}
+
+# The window geometry a Wayland client's log $1 shows its newest toplevel
+# set last.
+newest_geometry() {
+    local shown_at
+    shown_at=$(grep -n 'get_xdg_surface(' "$1" | tail -n1 | cut -d: -f1)
+    tail -n +"${shown_at:-1}" "$1" |
+        grep -oE -- '-> xdg_surface[@#][0-9]+\.set_window_geometry\([0-9, ]*\)' | tail -n1 |
+        sed 's/.*\.set_window_geometry/set_window_geometry/'
+}
