@@ -62,10 +62,15 @@ skip_test() {
     exit "$skip_status"
 }
 
-# Keeps the test's own status, unless a process it started would not end.
+# Keeps the test's own status, unless a process it started would not end
+# or what is undone once they have ended (after_end, commands) fails.
+after_end=()
 cleanup() {
-    local ended=true
+    local ended=true command
     end_started 0 || ended=false
+    for command in ${after_end[@]+"${after_end[@]}"}; do
+        "$command" || ended=false
+    done
     rm -rf "$work_dir"
     $ended || exit 1
 }
