@@ -115,14 +115,6 @@ start_mutter_screen() {
         fail "mutter's screen cast did not start: ${line:-} $(cat "$work_dir/screen.err")"
     pointer_x=0 pointer_y=0
 }
-# Headless, mutter's X server does not follow the remote desktop's pointer
-# in what it tells of the pointer (XQueryPointer stays where the pointer
-# first was, on the window, while the window hears the moves): a check that
-# waits for the X server to have the pointer off the window cannot be made.
-skip_pointer_checks_through_xwayland() {
-    [ "$mutter_session" = nested ] ||
-        skip_test "$1: headless mutter's X server does not tell where its pointer is"
-}
 mutter_screen() {
     local line
     echo "$*" >&"$mutter_screen_in"
