@@ -64,9 +64,13 @@ skip_test() {
 
 # Keeps the test's own status, unless a process it started would not end
 # or what is undone once they have ended (after_end, commands) fails.
-after_end=()
+# before_end names commands that end a process its own way first.
+before_end=() after_end=()
 cleanup() {
     local ended=true command
+    for command in ${before_end[@]+"${before_end[@]}"}; do
+        "$command" || ended=false
+    done
     end_started 0 || ended=false
     for command in ${after_end[@]+"${after_end[@]}"}; do
         "$command" || ended=false

@@ -85,7 +85,21 @@ start_mutter() {
             >"$work_dir/$log" 2>&1 &
     fi
     started_pids+=($!)
+    mutter_pid=$!
+    before_end+=(end_mutter_alone)
     wait_for wayland_answers "$socket" || fail "mutter did not start: $(tail -n 5 "$work_dir/$log")"
+}
+
+# At the test's end, mutter is signalled alone and ends as at a session's
+# end: it lets go of the X windows, then ends its X server. Signalled with
+# its process group, that server can end first; mutter then waits for ever
+# on it as it lets go of the windows (a round trip for the time with no
+# server to answer). Should mutter not end, the test's end still ends its
+# group, and fails.
+end_mutter_alone() {
+    [ "$(ps -o ppid= -p "$mutter_pid" 2>/dev/null | tr -d ' ')" = "$$" ] || return 0
+    kill "$mutter_pid" 2>/dev/null || return 0
+    wait_up_to 20 process_ended "$mutter_pid" || true
 }
 
 # Headless, mutter casts its screen through PipeWire, as a GNOME session's
