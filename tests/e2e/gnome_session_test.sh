@@ -168,11 +168,15 @@ geometry=$(on_xwayland xwininfo -id "$window" | grep -E 'Width|Height' | tr -s '
 echo "ok: maximise and full-screen requests leave the window as it was"
 
 # Copy, then the window closed as mutter's Close closes it: mutter keeps the
-# text.
+# text. mutter reads its copy once the program has taken the clipboard,
+# and keeps nothing if the program ends before it has read it: the close
+# comes once the text pastes, as a person's click on Close comes after the
+# one on Copy.
 select_swatch 70 40
 point_at_copy
 wait_for copy_hovered || fail "Copy did not take its hover colour"
 xdotool click 1
+expect_wayland_clipboard "$socket" "rgb<0,0.75,0.75>" "the copy pastes while the window is open"
 on_xwayland "$PROBE" close "$window"
 wait_up_to 5 process_ended "$swatchling_pid" || fail "the program did not end when its window was closed"
 wait "$swatchling_pid" || fail "the program ended with status $?: $(tail -n 3 "$work_dir/swatchling.log")"
