@@ -84,19 +84,23 @@ start_mutter() {
             "$@" --wayland-display="$socket" ${mutter_command[@]+-- "${mutter_command[@]}"} \
             >"$work_dir/$log" 2>&1 &
     fi
+    mutter_pid=$! mutter_index=${#started_pids[@]}
     started_pids+=($!)
-    mutter_pid=$!
     before_end+=(end_mutter_alone)
     wait_for wayland_answers "$socket" || fail "mutter did not start: $(tail -n 5 "$work_dir/$log")"
 }
 
-# At the test's end, mutter is signalled alone and ends as at a session's
-# end: it lets go of the X windows, then ends its X server. Signalled with
-# its process group, that server can end first; mutter then waits for ever
-# on it as it lets go of the windows (a round trip for the time with no
-# server to answer). Should mutter not end, the test's end still ends its
-# group, and fails.
+# At the test's end, what was started after mutter (its clients, the screen
+# and pointer helper) ends first, then mutter is signalled alone and ends as
+# at a session's end: it lets go of the X windows, then ends its X server.
+# Signalled with its process group, that server can end first, and mutter 50
+# then waits for ever on it as it lets go of the windows (a round trip for
+# the time with no server to answer); mutter 43, headless, signalled while a
+# remote desktop session is still open, spun for 20 s without ending. Should
+# mutter not end, the test's end still ends its group, and fails if that
+# does not end it either.
 end_mutter_alone() {
+    end_started "$((mutter_index + 1))" || return 1
     [ "$(ps -o ppid= -p "$mutter_pid" 2>/dev/null | tr -d ' ')" = "$$" ] || return 0
     kill "$mutter_pid" 2>/dev/null || return 0
     wait_up_to 20 process_ended "$mutter_pid" || true
