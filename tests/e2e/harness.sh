@@ -63,16 +63,16 @@ skip_test() {
 }
 
 # Keeps the test's own status, unless a process it started would not end
-# or what is undone once they have ended (after_end, commands) fails.
-# before_end names commands that end a process its own way first.
-before_end=() after_end=()
+# or what is undone once they have ended (cleanup_last, commands) fails.
+# cleanup_first names commands that end a process its own way first.
+cleanup_first=() cleanup_last=()
 cleanup() {
     local ended=true command
-    for command in ${before_end[@]+"${before_end[@]}"}; do
+    for command in ${cleanup_first[@]+"${cleanup_first[@]}"}; do
         "$command" || ended=false
     done
     end_started 0 || ended=false
-    for command in ${after_end[@]+"${after_end[@]}"}; do
+    for command in ${cleanup_last[@]+"${cleanup_last[@]}"}; do
         "$command" || ended=false
     done
     rm -rf "$work_dir"

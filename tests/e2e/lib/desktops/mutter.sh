@@ -39,7 +39,7 @@ in_user_unit() {
         return 1
     dir=$hierarchy/swatchling-e2e-$$.slice/user@0.service/$slice/$unit
     mkdir -p "$dir" || return 1
-    [ ${#unit_cgroups[@]} -gt 0 ] || after_end+=(remove_unit_cgroups)
+    [ ${#unit_cgroups[@]} -gt 0 ] || cleanup_last+=(remove_unit_cgroups)
     unit_cgroups+=("$dir")
     unit_launcher=(sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$dir")
 }
@@ -86,7 +86,7 @@ start_mutter() {
     fi
     mutter_pid=$! mutter_index=${#started_pids[@]}
     started_pids+=($!)
-    before_end+=(end_mutter_alone)
+    cleanup_first+=(end_mutter_alone)
     wait_for wayland_answers "$socket" || fail "mutter did not start: $(tail -n 5 "$work_dir/$log")"
 }
 
