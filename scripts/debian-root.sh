@@ -120,12 +120,17 @@ debian_root_bootstrap() {
 # Mounts what a program in ROOT expects: the root itself as a mount of its
 # own, so that a root made inside it (the full test form in a fresh root
 # makes one of Debian 13) can have a mount namespace of its own too, then
-# /proc, /sys, /dev, /dev/pts, and a /dev/shm and /tmp of its own.
+# /proc, /sys, the machine's cgroup2 hierarchy at /sys/fs/cgroup where it
+# has one (as a system booted with systemd has it: the GNOME session test
+# places mutter in a user unit's control group there), /dev, /dev/pts, and
+# a /dev/shm and /tmp of its own.
 debian_root_mount() {
     local root=$1
     mountpoint -q "$root" || mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs sys "$root/sys"
+    ! awk '$3 == "cgroup2" { found = 1 } END { exit !found }' /proc/self/mounts ||
+        mount -t cgroup2 cgroup2 "$root/sys/fs/cgroup" || true
     mount --bind /dev "$root/dev"
     mount --bind /dev/pts "$root/dev/pts"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"

@@ -109,7 +109,6 @@ start_desktop() {
         [ "$system" != xwayland ] || { x11_server=() mutter_env=("${mutter_x_env[@]}"); }
         start_mutter "$socket" desktop.log "${x11_server[@]}"
         [ "$mutter_session" = nested ] || [ "$desktop" = mutter-beside ] || start_mutter_screen
-        [ "$system" != xwayland ] || skip_pointer_checks_through_xwayland "$desktop"
         # The window opens on the Xvfb, with mutter's socket in the
         # environment all the same.
         [ "$desktop" != mutter-beside ] || export WAYLAND_DISPLAY=$socket

@@ -27,7 +27,6 @@ xwayland) x11=() mutter_env=("${mutter_x_env[@]}") ;;
 esac
 start_mutter "$socket" mutter.log "${x11[@]}"
 [ "$mutter_session" = nested ] || start_mutter_screen
-[ "$mode" != xwayland ] || skip_pointer_checks_through_xwayland "mutter xwayland"
 
 session=(env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland)
 if [ "$mode" = xwayland ]; then

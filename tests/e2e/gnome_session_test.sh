@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Swatchling in a GNOME session on Wayland, as GNOME runs mutter: a display
 # server (headless here, on one virtual monitor at the session's scale)
-# whose clients get both WAYLAND_DISPLAY and DISPLAY. (In a session, where
-# mutter runs as a systemd user unit, it starts that X server when an X
-# client first connects; here, with no user manager, it starts it with
-# itself, and the program's connection is the same.) GNOME's settings
-# daemon gives X clients the
+# whose clients get both WAYLAND_DISPLAY and DISPLAY, run as the session's
+# systemd user unit, which has it start that X server when an X client
+# first connects; the program is started as the shell starts an
+# application, in a scope of its own. Where no user unit can be had (see
+# in_user_unit), mutter starts its X server with itself, and the program's
+# connection is the same. GNOME's settings daemon gives X clients the
 # session's scale as Xft.dpi once that server is up.
 #
 # mutter offers no server-side decorations, so the program runs through the
@@ -74,9 +75,21 @@ mutter_session=headless
 mutter_monitor=$((1024 * scale))x$((768 * scale))
 mutter_command=(sh -c 'env >"$0.part" && mv "$0.part" "$0" && exec sleep infinity' "$work_dir/client.env")
 mutter_env=("${mutter_x_env[@]}")
+on_demand=false
+if in_user_unit org.gnome.Shell@wayland.service session.slice; then
+    on_demand=true mutter_launcher=(${unit_launcher[@]+"${unit_launcher[@]}"})
+fi
 start_mutter "$socket" mutter.log
 start_mutter_screen "$scale"
 wait_for test -e "$work_dir/client.env" || fail "mutter ran no session command"
+# mutter's X server, known by the authority file mutter made for it.
+x_server_runs() { pgrep -f -- "^[^ ]*Xwayland .*-auth $XDG_RUNTIME_DIR/" >/dev/null; }
+if $on_demand; then
+    ! x_server_runs || fail "mutter, run as a user unit, started its X server before any X client connected"
+else
+    x_server_runs || fail "mutter, run outside a user unit, started no X server with itself"
+    echo "ok: no user unit here: mutter starts its X server with itself"
+fi
 client_env=()
 for name in DISPLAY WAYLAND_DISPLAY XAUTHORITY; do
     value=$(sed -n "s/^$name=//p" "$work_dir/client.env")
@@ -89,10 +102,14 @@ on_xwayland() { DISPLAY=${x11_env[0]#DISPLAY=} XAUTHORITY=${x11_env[1]#XAUTHORIT
 # per inch at each step of the session's scale; that first client starts it.
 wait_for sh -c 'echo "Xft.dpi: $0" | "$@"' "$((96 * scale))" env "${x11_env[@]}" timeout 5 xrdb -merge ||
     fail "mutter's X server took no resources: $(tail -n 5 "$work_dir/mutter.log")"
+! $on_demand || echo "ok: as a user unit, mutter started its X server when the first X client connected"
 
 xdotool mousemove 0 0
+app_launcher=()
+! $on_demand || ! in_user_unit "app-gnome-org.swatchling.Swatchling-$$.scope" app.slice ||
+    app_launcher=(${unit_launcher[@]+"${unit_launcher[@]}"})
 env -u QT_QPA_PLATFORM -u DISPLAY "${client_env[@]}" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1 \
-    "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
+    ${app_launcher[@]+"${app_launcher[@]}"} "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
 swatchling_pid=$!
 started_pids+=($swatchling_pid)
 wait_for swatchling_window_shown || fail "no Swatchling window on mutter's X server: $(tail -n 5 "$work_dir/swatchling.log")"
@@ -151,11 +168,15 @@ geometry=$(on_xwayland xwininfo -id "$window" | grep -E 'Width|Height' | tr -s '
 echo "ok: maximise and full-screen requests leave the window as it was"
 
 # Copy, then the window closed as mutter's Close closes it: mutter keeps the
-# text.
+# text. mutter reads its copy once the program has taken the clipboard,
+# and keeps nothing if the program ends before it has read it: the close
+# comes once the text pastes, as a person's click on Close comes after the
+# one on Copy.
 select_swatch 70 40
 point_at_copy
 wait_for copy_hovered || fail "Copy did not take its hover colour"
 xdotool click 1
+expect_wayland_clipboard "$socket" "rgb<0,0.75,0.75>" "the copy pastes while the window is open"
 on_xwayland "$PROBE" close "$window"
 wait_up_to 5 process_ended "$swatchling_pid" || fail "the program did not end when its window was closed"
 wait "$swatchling_pid" || fail "the program ended with status $?: $(tail -n 3 "$work_dir/swatchling.log")"

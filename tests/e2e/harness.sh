@@ -62,10 +62,19 @@ skip_test() {
     exit "$skip_status"
 }
 
-# Keeps the test's own status, unless a process it started would not end.
+# Keeps the test's own status, unless a process it started would not end
+# or what is undone once they have ended (cleanup_last, commands) fails.
+# cleanup_first names commands that end a process its own way first.
+cleanup_first=() cleanup_last=()
 cleanup() {
-    local ended=true
+    local ended=true command
+    for command in ${cleanup_first[@]+"${cleanup_first[@]}"}; do
+        "$command" || ended=false
+    done
     end_started 0 || ended=false
+    for command in ${cleanup_last[@]+"${cleanup_last[@]}"}; do
+        "$command" || ended=false
+    done
     rm -rf "$work_dir"
     $ended || exit 1
 }

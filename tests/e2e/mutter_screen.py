@@ -6,7 +6,7 @@ screen is seen through a screen cast (PipeWire) and its pointer moved through
 a remote desktop session, both on the session bus. Reads one command a line
 on standard input and answers each with one line, "ok" or "error: WHY":
     shot PATH     the whole screen, as a PNG file
-    move X Y      the pointer to X, Y on the screen
+    move X Y      the pointer to X, Y on the screen, arriving as a mouse does
     button N 1|0  button N (1 left, 2 middle, 3 right) pressed or released
 Prints "ready" first, once the cast has started. With a scale as its
 argument, it first sets the monitor to it, as GNOME's display settings do
@@ -95,9 +95,18 @@ def main():
                 if shot.returncode != 0:
                     raise RuntimeError(shot.stderr.strip()[-200:] or "gst-launch-1.0 failed")
             elif words[0] == "move" and len(words) == 3:
+                # A jump to a pixel beside the place and a mouse's one-pixel
+                # step onto it. mutter's X server takes a motion with no
+                # relative part through a device other than the one whose
+                # moves it checks when the compositor says the pointer left
+                # its windows, and would then keep the pointer on the window
+                # it left; a mouse's motions all have one.
+                x, y = float(words[1]), float(words[2])
+                step = -1.0 if x >= 1 else 1.0
                 call(bus, MUTTER + ".RemoteDesktop", remote, MUTTER + ".RemoteDesktop.Session",
-                     "NotifyPointerMotionAbsolute",
-                     GLib.Variant("(sdd)", (stream, float(words[1]), float(words[2]))))
+                     "NotifyPointerMotionAbsolute", GLib.Variant("(sdd)", (stream, x - step, y)))
+                call(bus, MUTTER + ".RemoteDesktop", remote, MUTTER + ".RemoteDesktop.Session",
+                     "NotifyPointerMotionRelative", GLib.Variant("(dd)", (step, 0.0)))
             elif words[0] == "button" and len(words) == 3:
                 call(bus, MUTTER + ".RemoteDesktop", remote, MUTTER + ".RemoteDesktop.Session",
                      "NotifyPointerButton",
