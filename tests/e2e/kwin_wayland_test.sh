@@ -128,10 +128,9 @@ fi
 # the selected swatch still framed and still what Copy copies.
 select_swatch 100 10
 xdotool mousemove 1023 767
-toplevels() { grep -c 'xdg_surface[@#][0-9]*\.get_toplevel' "$work_dir/swatchling.log" || true; }
-[ "$(toplevels)" -eq 1 ] || fail "the window was shown anew before the request"
+[ "$(toplevels_made "$work_dir/swatchling.log")" -eq 1 ] || fail "the window was shown anew before the request"
 kwin_script "c.fullScreen = true;"
-wait_for prints 2 toplevels || fail "the full-screen request was not undone by a new window"
+wait_for prints 2 toplevels_made "$work_dir/swatchling.log" || fail "the full-screen request was not undone by a new window"
 kwin_has_it_home() { read_kwin_window && [ "$kwin_window" = "$kwin_home" ]; }
 wait_for kwin_has_it_home || fail "after the request KWin has '$kwin_window', before '$kwin_home'"
 kill -0 "$swatchling_pid" || fail "Swatchling died of the request: $(tail -n 3 "$work_dir/swatchling.log")"

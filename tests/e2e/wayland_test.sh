@@ -6,7 +6,7 @@
 # account.
 SWATCHLING=${1:?usage: wayland_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
-harness_use x11 wayland
+harness_use x11 wayland desktops/weston
 APP_ID=org.swatchling.Swatchling
 socket=swatchling-test-$$
 
@@ -56,15 +56,8 @@ echo "ok: the compositor's output shows the palette"
 # protocol error, never shows. Maximise and full-screen requests through the
 # X server leave the window alive and 132x172.
 x_socket=swatchling-test-x-$$
-# Weston 14 crashes where the X servers' socket folder is missing, as in a
-# fresh /tmp before any X server ran; X servers make it so themselves.
-mkdir -p -m 1777 /tmp/.X11-unix
-weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
-    --socket="$x_socket" --idle-time=0 --xwayland --debug --logger-scopes=log \
-    --log="$work_dir/weston-x.log" >"$work_dir/weston-x.out" 2>&1 &
-started_pids+=($!)
-x_display() { grep -so 'listening on display :[0-9]*' "$work_dir/weston-x.log" | grep -o ':[0-9]*$'; }
-wait_for x_display >/dev/null && xwayland=$(x_display) || fail "weston started no X server: $(tail -n 3 "$work_dir/weston-x.out")"
+start_weston_xwayland "$x_socket" weston-x --backend=headless-backend.so
+xwayland=$xwayland_display
 env -u QT_QPA_PLATFORM DISPLAY="$xwayland" WAYLAND_DISPLAY="$x_socket" XDG_SESSION_TYPE=wayland \
     WAYLAND_DEBUG=1 "$SWATCHLING" >"$work_dir/swatchling-x.log" 2>&1 &
 swatchling_pid=$!

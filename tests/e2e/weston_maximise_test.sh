@@ -6,14 +6,10 @@
 # the X pointer by relative motion, so every jump starts from the corner.
 SWATCHLING=${1:?usage: weston_maximise_test.sh path/to/swatchling}
 source "$(dirname "$0")/harness.sh"
-harness_use x11 wayland
+harness_use desktops/weston
 
 start_xvfb 1100x850x24
-socket=swatchling-weston-$$
-weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
-    --idle-time=0 >"$work_dir/weston.log" 2>&1 &
-started_pids+=($!)
-wait_for wayland_answers "$socket" || fail "weston did not start: $(tail -n 5 "$work_dir/weston.log")"
+start_weston_in_xvfb
 env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1 \
     "$SWATCHLING" >"$work_dir/swatchling.log" 2>&1 &
 swatchling_pid=$!

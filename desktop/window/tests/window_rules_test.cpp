@@ -313,7 +313,6 @@ void WindowRulesTest::asksForItsFrameOnceItExists()
     QCOMPARE(ruled.windowSystem.destructionWatches, 1);
 }
 
-QTEST_MAIN(WindowRulesTest)
 // The first drawing is ready when the first expose comes, and a window the
 // person unmapped and mapped again is drawn anew.
 void WindowRulesTest::drawnBeforeItsFirstExposeAndAfterAnUnmap()
@@ -346,4 +345,5 @@ void WindowRulesTest::drawnBeforeItsFirstExposeAndAfterAnUnmap()
     QCOMPARE(ruled.shownAnew, 2);
 }
 
+QTEST_MAIN(WindowRulesTest)
 #include "window_rules_test.moc"

@@ -14,21 +14,28 @@ start_weston_in_xvfb() {
     wait_for wayland_answers "$socket" || fail "weston did not start: $(tail -n 5 "$work_dir/weston.log")"
 }
 
-# The same with weston's X server (Xwayland) too: sets xwayland_display to
-# its display. Weston 14 crashes where the X servers' socket folder is
-# missing, as in a fresh /tmp before any X server ran; X servers make it so
-# themselves.
+# Starts weston with its X server (Xwayland) on socket $1, its log in
+# $work_dir/$2.log, with the backend options that follow, and waits for the
+# X server: sets xwayland_display to its display. Weston 14 crashes where
+# the X servers' socket folder is missing, as in a fresh /tmp before any X
+# server ran; X servers make it so themselves.
+start_weston_xwayland() {
+    local socket=$1
+    weston_x_log=$work_dir/$2
+    shift 2
+    mkdir -p -m 1777 /tmp/.X11-unix
+    weston "$@" --use-pixman --width=1024 --height=768 --socket="$socket" --idle-time=0 \
+        --xwayland --debug --logger-scopes=log --log="$weston_x_log.log" >"$weston_x_log.out" 2>&1 &
+    started_pids+=($!)
+    wait_for weston_x_display >/dev/null ||
+        fail "weston started no X server: $(tail -n 3 "$weston_x_log.out")"
+    xwayland_display=$(weston_x_display)
+}
+weston_x_display() { grep -so 'listening on display :[0-9]*' "$weston_x_log.log" | grep -o ':[0-9]*$'; }
+# The same on the Xvfb, as start_weston_in_xvfb starts it.
 start_weston_xwayland_in_xvfb() {
     socket=swatchling-weston-x-$$
-    mkdir -p -m 1777 /tmp/.X11-unix
-    weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
-        --idle-time=0 --xwayland --debug --logger-scopes=log --log="$work_dir/weston.log" \
-        >"$work_dir/weston.out" 2>&1 &
-    started_pids+=($!)
-    weston_x_display() { grep -so 'listening on display :[0-9]*' "$work_dir/weston.log" | grep -o ':[0-9]*$'; }
-    wait_for weston_x_display >/dev/null ||
-        fail "weston started no X server: $(tail -n 3 "$work_dir/weston.out")"
-    xwayland_display=$(weston_x_display)
+    start_weston_xwayland "$socket" weston --backend=x11-backend.so
 }
 
 # The key bindings of weston's desktop shell for the active window, with its
@@ -49,12 +56,8 @@ weston_caught_up() {
     wait_for configures_answered "$work_dir/swatchling.log"
 }
 # At the geometry it opened with ($weston_geometry, Qt's title bar
-# included), the palette at "x,y" $2 on the screen. Weston tells nobody
-# where it has a window: the screen does.
-weston_in_place() {
-    weston_at_size && [ "$window_x,$window_y" = "$2" ]
-}
-# The same but for the palette's place, which it sets (window_x, window_y).
+# included), the palette found on the screen (window_x, window_y): weston
+# tells nobody where it has a window, the screen does.
 weston_at_size() {
     [ "$(newest_geometry "$work_dir/swatchling.log")" = "$weston_geometry" ] && find_palette
 }
