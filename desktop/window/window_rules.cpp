@@ -45,6 +45,8 @@ public:
                 FirstShow();
             break;
         case QEvent::WindowStateChange:
+            if (!(window_.windowStates() & kLargerStates))
+                leavingPending_ = false;
             LeaveLargerStates();
             HoldSizeSoon();
             break;
@@ -148,18 +150,37 @@ private:
         const Qt::WindowStates states = window_.windowStates();
         if (!(states & kLargerStates))
             return;
-        window_.setWindowStates(states & ~kLargerStates);
-        // A compositor may hold the window to the larger state's size until
-        // it is drawn at that size, and end the program if it is not (weston
-        // does); shown anew, the window starts in the normal state, wherever
-        // the compositor places it. To the person using it a window already
-        // on screen never went away.
-        if (windowSystem_.ReshowToLeaveLargerStates()) {
-            reshownByUs_ = exposed_;
-            window_.hide();
-            TakeFixedSizeWhileHidden();
-            window_.show();
+        if (!windowSystem_.StatesTakeEffectWhenDrawn()) {
+            window_.setWindowStates(states & ~kLargerStates);
+            return;
         }
+        if (window_.size() != fixedSize_) {
+            // The toolkit took the state's size. Drawn at it first, the window
+            // is in the state; asked to leave it before, a compositor may
+            // take the request as one for the state it is already leaving,
+            // and keep it there (weston 14 does). The window system then puts
+            // the window back where it was, and it takes its size once the
+            // window system has answered.
+            DrawNow();
+            window_.setWindowStates(states & ~kLargerStates);
+            leavingPending_ = true;
+            return;
+        }
+        // The toolkit holds the fixed window to its size in the state (Qt 6.4
+        // does), and would draw it at that size there. Hidden before it is
+        // drawn, and shown anew, the window starts in the normal state,
+        // wherever the compositor places it. To the person using it a window
+        // already on screen never went away.
+        window_.setWindowStates(states & ~kLargerStates);
+        reshownByUs_ = exposed_;
+        window_.hide();
+        TakeFixedSizeWhileHidden();
+        window_.show();
+    }
+    void DrawNow()
+    {
+        if (QWidget *widget = WidgetOf(window_))
+            widget->repaint();
     }
 
     // Shown anew, a toplevel is first configured with no size, which leaves
@@ -205,7 +226,7 @@ private:
     }
     void HoldSize()
     {
-        if (window_.size() == fixedSize_ || !window_.isVisible() ||
+        if (window_.size() == fixedSize_ || !window_.isVisible() || leavingPending_ ||
             (window_.windowStates() & (kLargerStates | Qt::WindowMinimized)))
             return;
         if (!windowSystem_.ResizeWhereItIs(window_, fixedSize_))
@@ -234,6 +255,7 @@ private:
     bool drawnForFirstExpose_ = false;
     bool holdPending_ = false;
     bool placePending_ = false;
+    bool leavingPending_ = false; // asked to leave a larger state, unanswered
     // The monitor it opened on, for centring again once the frame is known.
     QPointer<QScreen> placedOn_;
 };

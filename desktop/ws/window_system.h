@@ -80,10 +80,13 @@ public:
     // as a close through the window manager would close it. Called once the
     // window exists; it watches the window for its lifetime.
     virtual void CloseWhenDestroyed(QWindow &window) = 0;
-    // Whether a window taken out of a larger state (maximised, full screen)
-    // must also be hidden and shown anew: a compositor may otherwise hold it
-    // at the larger size until it is drawn at that size.
-    virtual bool ReshowToLeaveLargerStates() const = 0;
+    // Whether a state the window system puts the window in takes effect only
+    // once the window is drawn in it, and a state the window is asked to leave
+    // only once the window system answers (Wayland's configures): until then
+    // the window must stay at the state's size. A compositor may end the
+    // program for a window drawn at another size in a maximised state (weston
+    // does).
+    virtual bool StatesTakeEffectWhenDrawn() const = 0;
     // Where the window system has the pointer, in the toolkit's global
     // coordinates; nothing where the toolkit knows only the place it was
     // last told.

@@ -60,25 +60,51 @@ void Ask(QWindow &window, Request request)
     }
 }
 
-// How each window system takes the window back.
-enum class Kind { Toolkit, ResizesWhereItIs, Reshows };
+// How each window system takes the window back, and, where states take
+// effect once drawn, whether the window is at a larger state's size there or
+// at its own (as where the toolkit holds a fixed window to its size: Qt 6.4
+// on Wayland).
+enum class Kind { Toolkit, ResizesWhereItIs, LargerInTheState, AtItsSizeInTheState };
+
+bool IsLarger(Qt::WindowStates states)
+{
+    return states & (Qt::WindowFullScreen | Qt::WindowMaximized);
+}
+
+// On the screen beside the first, which the window fills with no frame: a
+// larger state leaves it at its own size there.
+bool MoveToTheScreenItFills(QWindow &window)
+{
+    QScreen *filled = QGuiApplication::screens().value(1);
+    if (!filled || filled->availableGeometry().size() != kFixedSize)
+        return false;
+    window.setFlag(Qt::FramelessWindowHint);
+    window.setPosition(filled->geometry().topLeft());
+    return QTest::qWaitFor([&] { return window.screen() == filled; });
+}
 
 // A window as the program's is when it is first shown, with the rules kept.
 struct RuledWindow {
     FakeWindowSystem windowSystem;
     QWindow window;
+    const Kind kind;
     int shownAnew = 0;
 
-    explicit RuledWindow(Kind kind = Kind::Toolkit)
+    explicit RuledWindow(Kind windowKind = Kind::Toolkit) : kind(windowKind)
     {
-        windowSystem.resizesWhereItIs = kind == Kind::ResizesWhereItIs;
-        windowSystem.reshow = kind == Kind::Reshows;
+        windowSystem.resizesWhereItIs = windowKind == Kind::ResizesWhereItIs;
+        windowSystem.statesWhenDrawn =
+            windowKind == Kind::LargerInTheState || windowKind == Kind::AtItsSizeInTheState;
         window.resize(kFixedSize);
     }
-    void Show()
+    // Shown and exposed, where the kind of window needs it, on the screen it
+    // fills.
+    bool Show()
     {
         KeepWindowRules(windowSystem, window, kFixedSize, [this] { ++shownAnew; });
         window.show();
+        return QTest::qWaitForWindowExposed(&window) &&
+               (kind != Kind::AtItsSizeInTheState || MoveToTheScreenItFills(window));
     }
 };
 
@@ -99,6 +125,9 @@ private slots:
     void opensCentredOnTheWorkArea();
     void shownAnewAtItsSize_data();
     void shownAnewAtItsSize();
+    void leavesAStateWhereItIsOnceDrawnInIt_data();
+    void leavesAStateWhereItIsOnceDrawnInIt();
+    void takesItsSizeOnceTheWindowSystemAnswers();
     void asksForItsFrameOnceItExists();
     void drawnBeforeItsFirstExposeAndAfterAnUnmap();
 };
@@ -110,9 +139,11 @@ void WindowRulesTest::endsNormalAtItsSizeWhateverTheOrder_data()
 
     std::array<int, kRequests.size()> order{0, 1, 2, 3};
     do {
-        for (const auto &[kind, name] : {std::pair{Kind::Toolkit, "toolkit"},
-                                         std::pair{Kind::ResizesWhereItIs, "resizes where it is"},
-                                         std::pair{Kind::Reshows, "shown anew"}}) {
+        for (const auto &[kind, name] :
+             {std::pair{Kind::Toolkit, "toolkit"},
+              std::pair{Kind::ResizesWhereItIs, "resizes where it is"},
+              std::pair{Kind::LargerInTheState, "larger in the state"},
+              std::pair{Kind::AtItsSizeInTheState, "its size in the state"}}) {
             QString row = QString::fromLatin1(name) + QLatin1String(":");
             for (const int i : order)
                 row += QLatin1Char(' ') + QLatin1String(NameOf(kRequests[std::size_t(i)]));
@@ -128,13 +159,11 @@ void WindowRulesTest::endsNormalAtItsSizeWhateverTheOrder()
     QFETCH(QList<int>, order);
 
     RuledWindow ruled(kind);
-    ruled.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    QVERIFY(ruled.Show());
     QCOMPARE(ruled.shownAnew, 1);
     for (const int i : order) {
         Ask(ruled.window, kRequests[std::size_t(i)]);
-        WAIT_UNTIL_VERIFY(
-            !(ruled.window.windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized)));
+        WAIT_UNTIL_VERIFY(!IsLarger(ruled.window.windowStates()));
     }
     // A minimised window is left so until the person brings it back.
     if (ruled.window.windowStates() & Qt::WindowMinimized)
@@ -151,8 +180,7 @@ void WindowRulesTest::endsNormalAtItsSizeWhateverTheOrder()
 void WindowRulesTest::undoesAForeignSizeWhereItIs()
 {
     RuledWindow ruled(Kind::ResizesWhereItIs);
-    ruled.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    QVERIFY(ruled.Show());
     const QPoint placed = ruled.window.position();
     Ask(ruled.window, Request::Resize);
 
@@ -198,8 +226,7 @@ void WindowRulesTest::atItsSizeAfterANewScreenOrScale()
     QFETCH(Kind, kind);
     QFETCH(Told, told);
     RuledWindow ruled(kind);
-    ruled.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    QVERIFY(ruled.Show());
 
     ResizesUntold untold;
     ruled.window.installEventFilter(&untold);
@@ -247,8 +274,7 @@ void WindowRulesTest::opensCentredOnTheWorkArea()
     ruled.windowSystem.expectedFrame =
         frameToldBeforehand ? std::optional(frame) : std::optional<Frame>();
     ruled.windowSystem.frame = frame;
-    ruled.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    QVERIFY(ruled.Show());
 
     WAIT_UNTIL_COMPARE(ruled.window.position(), client);
     QCOMPARE(ruled.window.size(), kFixedSize);
@@ -274,15 +300,15 @@ void WindowRulesTest::shownAnewAtItsSize_data()
     QTest::newRow("maximise") << int(Request::Maximise);
 }
 
-// Where the window leaves a larger state by being shown anew, it is shown at
-// its own size, not at the larger state's. The program's window is a
-// widget's, and the toolkit shows a widget's window at the widget's size,
-// which the larger state changed too.
+// Where the window leaves a larger state by being shown anew (the toolkit
+// held it to its size there), it is shown at its own size, not at the larger
+// state's. The program's window is a widget's, and the toolkit shows a
+// widget's window at the widget's size, which the larger state changed too.
 void WindowRulesTest::shownAnewAtItsSize()
 {
     QFETCH(int, request);
     FakeWindowSystem windowSystem;
-    windowSystem.reshow = true;
+    windowSystem.statesWhenDrawn = true;
     QWidget widget;
     widget.setFixedSize(kFixedSize);
     widget.winId();
@@ -292,6 +318,7 @@ void WindowRulesTest::shownAnewAtItsSize()
     window.installEventFilter(&shows);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(MoveToTheScreenItFills(window));
 
     Ask(window, Request(request));
     WAIT_UNTIL_COMPARE(shows.sizes.size(), 2);
@@ -300,11 +327,114 @@ void WindowRulesTest::shownAnewAtItsSize()
     QCOMPARE(window.size(), kFixedSize);
 }
 
+// A widget that keeps the size it was drawn at each time.
+class DrawnSizes : public QWidget {
+public:
+    QList<QSize> sizes;
+
+protected:
+    void paintEvent(QPaintEvent *) override { sizes.append(size()); }
+};
+
+void WindowRulesTest::leavesAStateWhereItIsOnceDrawnInIt_data()
+{
+    shownAnewAtItsSize_data();
+}
+
+// Where the toolkit draws the window at a larger state's size, the window is
+// drawn there before it asks to leave the state, and leaves it where it is,
+// never hidden.
+void WindowRulesTest::leavesAStateWhereItIsOnceDrawnInIt()
+{
+    QFETCH(int, request);
+    FakeWindowSystem windowSystem;
+    windowSystem.statesWhenDrawn = true;
+    DrawnSizes widget;
+    widget.setFixedSize(kFixedSize);
+    widget.winId();
+    QWindow &window = *widget.windowHandle();
+    KeepWindowRules(windowSystem, window, kFixedSize, [] {});
+    SizeAtEveryShow shows;
+    window.installEventFilter(&shows);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint placed = window.position();
+    // Each request the window makes for a state, with the sizes drawn by then.
+    // The sizes drawn at once the window system told of the state, and once
+    // the window asked to leave it.
+    struct DrawnOnceInTheState : QObject {
+        explicit DrawnOnceInTheState(const QList<QSize> &sizes) : drawn(sizes) {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::WindowStateChange && !atState &&
+                IsLarger(static_cast<QWindow *>(watched)->windowStates()))
+                atState = drawn.size();
+            return false;
+        }
+        const QList<QSize> &drawn;
+        std::optional<qsizetype> atState;
+    } drawnOnce(widget.sizes);
+    window.installEventFilter(&drawnOnce);
+    std::optional<QList<QSize>> drawnWhenLeaving;
+    connect(&window, &QWindow::windowStateChanged, &window, [&](Qt::WindowState state) {
+        if (state == Qt::WindowNoState && drawnOnce.atState && !drawnWhenLeaving)
+            drawnWhenLeaving = widget.sizes;
+    });
+
+    Ask(window, Request(request));
+    WAIT_UNTIL_COMPARE(window.size(), kFixedSize);
+    QCOMPARE(window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
+    QVERIFY(drawnWhenLeaving);
+    QVERIFY2(drawnWhenLeaving->size() > *drawnOnce.atState &&
+                 drawnWhenLeaving->last() != kFixedSize,
+             "asked to leave the state before it was drawn in it at the state's size");
+    QCOMPARE(shows.sizes.size(), 1);
+    QCOMPARE(window.position(), placed);
+    QVERIFY(window.isVisible());
+}
+
+// Asked to leave a larger state, the window keeps the state's size until the
+// window system answers that it has left it.
+void WindowRulesTest::takesItsSizeOnceTheWindowSystemAnswers()
+{
+    // Holds back the window system's first answer with the normal state, the
+    // window still at the state's size, as a compositor's answer comes later.
+    struct AnswerHeldBack : QObject {
+        bool held = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *window = static_cast<QWindow *>(watched);
+            if (event->type() != QEvent::WindowStateChange || IsLarger(window->windowStates()) ||
+                held)
+                return false;
+            held = true;
+            window->resize(kLargerSize);
+            return true;
+        }
+        QSize kLargerSize{400, 300};
+    };
+    RuledWindow ruled(Kind::LargerInTheState);
+    QVERIFY(ruled.Show());
+    AnswerHeldBack answer;
+    ruled.window.installEventFilter(&answer);
+
+    Ask(ruled.window, Request::Maximise);
+    WAIT_UNTIL_VERIFY(answer.held);
+    // Events in hand taken in, the rules' own deferred steps among them.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(ruled.window.size(), answer.kLargerSize);
+
+    QWindowStateChangeEvent answered(Qt::WindowMaximized);
+    QCoreApplication::sendEvent(&ruled.window, &answered);
+    WAIT_UNTIL_COMPARE(ruled.window.size(), kFixedSize);
+    QCOMPARE(ruled.window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
+}
+
 void WindowRulesTest::asksForItsFrameOnceItExists()
 {
-    RuledWindow ruled(Kind::Reshows);
-    ruled.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ruled.window));
+    RuledWindow ruled(Kind::LargerInTheState);
+    QVERIFY(ruled.Show());
     ruled.window.showFullScreen();
     WAIT_UNTIL_COMPARE(ruled.window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
     WAIT_UNTIL_VERIFY(ruled.window.isExposed());

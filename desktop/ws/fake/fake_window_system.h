@@ -19,7 +19,8 @@ public:
     std::optional<std::optional<Frame>> frame;
     // The area a window may be placed on; the screen's own where unset.
     std::optional<QRect> workArea;
-    bool reshow = false;
+    // Whether states take effect only once drawn and answered, as on Wayland.
+    bool statesWhenDrawn = false;
     // Whether it takes resize requests itself, as X11 does.
     bool resizesWhereItIs = false;
     std::optional<HelperProgram> keeper;
@@ -53,7 +54,7 @@ public:
         return true;
     }
     void CloseWhenDestroyed(QWindow &) override { ++destructionWatches; }
-    bool ReshowToLeaveLargerStates() const override { return reshow; }
+    bool StatesTakeEffectWhenDrawn() const override { return statesWhenDrawn; }
     std::optional<HelperProgram> ClipboardKeeper() override { return keeper; }
     ToolkitEnd EndOfToolkit() const override { return end; }
 };

@@ -21,7 +21,7 @@ public:
     bool ResizeWhereItIs(QWindow &, QSize) override { return false; }
     // Only the program itself destroys its windows.
     void CloseWhenDestroyed(QWindow &) override {}
-    bool ReshowToLeaveLargerStates() const override { return false; }
+    bool StatesTakeEffectWhenDrawn() const override { return false; }
     std::optional<QPointF> PointerPlace() const override;
     // The system keeps the clipboard once its owner has gone (Windows).
     std::optional<HelperProgram> ClipboardKeeper() override { return std::nullopt; }

@@ -12,7 +12,7 @@ public:
     explicit WaylandWindowSystem(PlatformFacts &facts);
 
     QString DisplayName() const override;
-    bool ReshowToLeaveLargerStates() const override { return true; }
+    bool StatesTakeEffectWhenDrawn() const override { return true; }
     std::optional<QPointF> PointerPlace() const override { return std::nullopt; }
     std::optional<HelperProgram> ClipboardKeeper() override;
     // By the time the event loop has ended the copied text is in wl-copy or
