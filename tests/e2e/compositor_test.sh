@@ -115,6 +115,8 @@ if [ "$mode" = native ]; then
     wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
         fail "mutter never finished a frame after the maximise"
     kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(tail -n 3 "$work_dir/swatchling.log")"
+    wait_for back_at_its_size "$work_dir/swatchling.log" ||
+        fail "the window did not come back at its size: $(committed_geometries_in_order "$work_dir/swatchling.log" | tail -n1)"
     geometries_after_maximise "$work_dir/swatchling.log"
     wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
         fail "the window moved from $home to $window_x,$window_y"

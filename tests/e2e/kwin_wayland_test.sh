@@ -123,20 +123,26 @@ else
 fi
 
 # Full screen asked from KWin's side, with another swatch selected and the
-# pointer far from anywhere the window could be put: the program shows its
-# window anew in the normal state, and the palette comes back as it was,
-# the selected swatch still framed and still what Copy copies.
+# pointer far from anywhere the window could be put: the program takes its
+# window back to the normal state (where it is, where the toolkit drew it at
+# the full screen's size; shown anew, where the toolkit held it to its own),
+# and the palette comes back as it was, the selected swatch still framed and
+# still what Copy copies.
 select_swatch 100 10
 xdotool mousemove 1023 767
 [ "$(toplevels_made "$work_dir/swatchling.log")" -eq 1 ] || fail "the window was shown anew before the request"
+mark=$(wc -l <"$work_dir/swatchling.log")
 kwin_script "c.fullScreen = true;"
-wait_for prints 2 toplevels_made "$work_dir/swatchling.log" || fail "the full-screen request was not undone by a new window"
+wait_for configured_at_a_size_since "$work_dir/swatchling.log" "$mark" ||
+    fail "KWin never configured the window full screen"
+kwin_caught_up || fail "the full-screen request was not undone: $(kwin_state)"
+wait_for back_at_its_size "$work_dir/swatchling.log" || fail "the window is not back at its size: $(kwin_state)"
 kwin_has_it_home() { read_kwin_window && [ "$kwin_window" = "$kwin_home" ]; }
 wait_for kwin_has_it_home || fail "after the request KWin has '$kwin_window', before '$kwin_home'"
 kill -0 "$swatchling_pid" || fail "Swatchling died of the request: $(tail -n 3 "$work_dir/swatchling.log")"
 wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
     fail "the window moved from $home to $window_x,$window_y"
-swatch_framed 100 10 || fail "the selected swatch lost its frame when the window was shown anew"
+swatch_framed 100 10 || fail "the selected swatch lost its frame when the window left full screen"
 echo "ok: a full-screen request leaves the window as it was, its swatch framed"
 point_at_copy
 xdotool click 1

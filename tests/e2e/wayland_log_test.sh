@@ -55,6 +55,47 @@ while IFS='|' read -r name early late at queue; do
     echo "ok: $name: pointer, events, geometries and configures read"
 done <<<"$forms"
 
+# A maximise left where the window is: drawn at the configured size, asked
+# to leave, back at its own size once the compositor answers; read from its
+# first lines on (maximised from line 7, answered from line 13).
+cat >"$work_dir/whole.log" <<'EOF'
+[1.0]  -> wl_display@1.get_registry(new id wl_registry@2)
+[1.0]  -> xdg_wm_base@3.get_xdg_surface(new id xdg_surface@20, wl_surface@18)
+[1.0] xdg_surface@20.configure(7)
+[1.0]  -> xdg_surface@20.ack_configure(7)
+[1.0]  -> xdg_surface@20.set_window_geometry(0, 0, 138, 205)
+[1.0]  -> wl_surface@18.commit()
+[2.0] xdg_toplevel@21.configure(1024, 736, array[4])
+[2.0] xdg_surface@20.configure(8)
+[2.0]  -> xdg_surface@20.ack_configure(8)
+[2.0]  -> xdg_surface@20.set_window_geometry(0, 0, 1024, 736)
+[2.0]  -> wl_surface@18.commit()
+[2.0]  -> xdg_toplevel@21.unset_maximized()
+[2.0] xdg_toplevel@21.configure(0, 0, array[0])
+[2.0] xdg_surface@20.configure(9)
+[2.0]  -> xdg_surface@20.ack_configure(9)
+[2.0]  -> xdg_surface@20.set_window_geometry(0, 0, 138, 205)
+[2.0]  -> wl_surface@18.commit()
+EOF
+# Lines read, whether back at its size, whether configured at a size after line 6.
+while read -r lines expected; do
+    head -n "$lines" "$work_dir/whole.log" >"$log"
+    back=no configured=no
+    ! back_at_its_size "$log" || back=yes
+    ! configured_at_a_size_since "$log" 6 || configured=yes
+    [ "$back $configured" = "$expected" ] ||
+        fail "$lines lines: back at its size, configured at a size: $back $configured, not $expected"
+done <<<'6 yes no
+11 no yes
+15 no yes
+16 no yes
+17 yes yes'
+[ "$(committed_geometries_in_order "$work_dir/whole.log" | tr '\n' ' ')" = \
+    "set_window_geometry(0, 0, 138, 205) set_window_geometry(0, 0, 1024, 736) set_window_geometry(0, 0, 138, 205) " ] ||
+    fail "committed in order: $(committed_geometries_in_order "$work_dir/whole.log" | tr '\n' ' ')"
+! configured_at_a_size_since "$work_dir/whole.log" 7 || fail "a configure at a size read after the last one"
+echo "ok: a maximise left in place: the state's size seen, the window back at its size once drawn so"
+
 # Lines in a form the readers cannot read (no registry request, or a stamp
 # unlike the registry's): every wait on them fails, after the wait's time.
 unreadable_logs='no stamp|wl_display@1.get_registry(new id wl_registry@2)

@@ -77,11 +77,10 @@ frame_done_since() {
 }
 
 # The window geometries a Wayland client's log (WAYLAND_DEBUG=1) shows it
-# committed, one of each: a geometry takes effect with the next commit of
-# its surface, and one the client replaced or never committed (Qt 6.8 sets
-# the maximised size as it answers the configure, then shows the window
-# anew) never reached the screen.
-committed_geometries() {
+# committed, in order, one line a commit that carried a new one: a geometry
+# takes effect with the next commit of its surface, and one the client
+# replaced or never committed never reached the screen.
+committed_geometries_in_order() {
     awk '
         function id(text) { sub(/^[^@#]*[@#]/, "", text); sub(/[^0-9].*/, "", text); return text }
         match($0, /get_xdg_surface\(new id xdg_surface[@#][0-9]+, wl_surface[@#][0-9]+\)/) {
@@ -99,27 +98,53 @@ committed_geometries() {
         match($0, /-> wl_surface[@#][0-9]+\.commit\(\)/) {
             surface = id(substr($0, RSTART, RLENGTH))
             if (surface in pending) { print pending[surface]; delete pending[surface] }
-        }' "$1" | sort -u
+        }' "$1"
+}
+# The same, one of each.
+committed_geometries() {
+    committed_geometries_in_order "$1" | sort -u
 }
 
-# Sets geometries to the window geometry a Wayland client's log $1 shows
-# committed by the toplevel it made last, after Qt's maximise: the window
-# shown anew, which
-# must commit its own size alone. Before, the toplevel it replaced may have
-# drawn one frame at the maximised size (Qt 6.11 draws as it answers the
-# configure, before the program hears of the state), the one size weston and
-# mutter let a maximised window have; no other size may be committed. Fails
-# the test otherwise.
+# Whether the window a Wayland client's log $1 shows is back at its own
+# size (the geometry it committed first) after a larger state, whether it
+# left the state where it is or was shown anew: its last geometry committed
+# is its own, and it has answered the compositor's last configure.
+back_at_its_size() {
+    local committed
+    committed=$(committed_geometries_in_order "$1")
+    [ -n "$committed" ] && [ "$(tail -n1 <<<"$committed")" = "$(head -n1 <<<"$committed")" ] &&
+        configures_answered "$1"
+}
+
+# Whether a Wayland client's log $1 shows the compositor, after line $2,
+# configuring the window at a size: a larger state's, as a toplevel in the
+# normal state is configured with no size (or its own, as KWin does).
+configured_at_a_size_since() {
+    local own
+    own=$(committed_geometries_in_order "$1" | head -n1 | sed -E 's/.*\(0, 0, ([0-9]+), ([0-9]+)\)/\1, \2/')
+    tail -n +"$(($2 + 1))" "$1" | grep -v -- '->' |
+        grep -E 'xdg_toplevel[@#][0-9]+\.configure\([1-9][0-9]*, [1-9][0-9]*,' |
+        grep -qvF "configure($own,"
+}
+
+# Sets geometries to the window geometries a Wayland client's log $1 shows
+# committed, one of each, after Qt's maximise: weston and mutter let a
+# maximised window have only the size they configured, and the window may
+# draw at that size while maximised (Qt 6.8 and later answer the configure
+# at it); otherwise it commits its own size (the one it committed first),
+# and it ends at it, whether it left the state where it is or was shown anew.
+# Fails the test otherwise.
 geometries_after_maximise() {
-    local log=$1 shown_at configured others
-    shown_at=$(grep -n 'get_xdg_surface(' "$log" | tail -n1 | cut -d: -f1)
-    geometries=$(tail -n +"${shown_at:-1}" "$log" | committed_geometries /dev/stdin)
-    [ -n "$geometries" ] || fail "no committed window geometry in the log"
-    [ "$(wc -l <<<"$geometries")" -eq 1 ] || fail "the window changed its size: $geometries"
+    local log=$1 own configured others
+    own=$(committed_geometries_in_order "$log" | head -n1)
+    [ -n "$own" ] || fail "no committed window geometry in the log"
+    back_at_its_size "$log" ||
+        fail "the window did not end at its own size $own: $(committed_geometries_in_order "$log" | tail -n1)"
     configured=$(grep -v -- '->' "$log" |
         sed -nE 's/.*xdg_toplevel[@#][0-9]+\.configure\(([1-9][0-9]*), ([1-9][0-9]*),.*/set_window_geometry(0, 0, \1, \2)/p')
-    others=$(committed_geometries "$log" | grep -vxF -e "$geometries" -e "${configured:-none}" || true)
+    others=$(committed_geometries "$log" | grep -vxF -e "$own" -e "${configured:-none}" || true)
     [ -z "$others" ] || fail "the window drew at a size the compositor did not ask for: $others"
+    geometries=$own
 }
 
 # Whether a Wayland client's log (WAYLAND_DEBUG=1) shows the last configure
