@@ -110,13 +110,17 @@ if [ "$mode" = native ]; then
         fail "the maximise button was not reached"
     wait_for grep -q 'xdg_toplevel[@#][0-9]*\.unset_maximized' "$work_dir/swatchling.log" ||
         fail "the window stayed maximised"
-    # The drawing that follows, taken by mutter: then nothing is left pending.
-    mark=$(grep -n 'xdg_toplevel[@#][0-9]*\.unset_maximized' "$work_dir/swatchling.log" | tail -n1 | cut -d: -f1)
+    wait_for back_at_its_size "$work_dir/swatchling.log" ||
+        fail "the window did not come back at its size: $(committed_geometries_in_order "$work_dir/swatchling.log" | tail -n1)"
+    # Drawing again is what mutter judges: a hover makes the program draw,
+    # and once the frame callback asked with that drawing is done, mutter
+    # has taken every drawing before it, or ended the program instead.
+    wait_for find_palette || fail "the window did not come back"
+    mark=$(wc -l <"$work_dir/swatchling.log")
+    select_swatch 100 10
     wait_for frame_done_since "$work_dir/swatchling.log" "$mark" ||
         fail "mutter never finished a frame after the maximise"
     kill -0 "$swatchling_pid" || fail "Swatchling died of the maximise: $(tail -n 3 "$work_dir/swatchling.log")"
-    wait_for back_at_its_size "$work_dir/swatchling.log" ||
-        fail "the window did not come back at its size: $(committed_geometries_in_order "$work_dir/swatchling.log" | tail -n1)"
     geometries_after_maximise "$work_dir/swatchling.log"
     wait_for find_palette && [ "$window_x,$window_y" = "$home" ] ||
         fail "the window moved from $home to $window_x,$window_y"

@@ -218,6 +218,7 @@ run_fixed_size_sequences() {
             echo "left out under $manager: '${steps[*]}'"
             continue
         fi
+        ! declare -F "${steps_of}_from_home" >/dev/null || "${steps_of}_from_home" "$window" "$home"
         for step in "${steps[@]}"; do
             "${steps_of}_request" "$window" "$step"
             "${steps_of}_caught_up" "$window" ||

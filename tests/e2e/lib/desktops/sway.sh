@@ -100,6 +100,21 @@ sway_out_of_full_screen() {
 # a failure: Qt 6.8, unlike 6.4, answers a configure of another size with
 # that size as its window geometry while its buffer and the window sway
 # shows keep the fixed size.)
+# Each sequence starts with the window where it opened, centred: a resize
+# set grows the frame about its centre, and the window, back at its size,
+# keeps the larger frame's top left (1.10), so that the moves of one
+# sequence after another would add up and take it off the screen.
+sway_from_home() {
+    local dx dy
+    wait_for find_palette || fail "the window is off the screen: $(sway_state "$1")"
+    dx=$((${2%,*} - window_x)) dy=$((${2#*,} - window_y))
+    swaymsg -q "[pid=$1] move $([ "$dx" -ge 0 ] && echo right || echo left) ${dx#-} px"
+    swaymsg -q "[pid=$1] move $([ "$dy" -ge 0 ] && echo down || echo up) ${dy#-} px"
+    wait_for sway_palette_at "$2" || fail "sway did not put the window back where it opened: $(sway_state "$1")"
+}
+sway_palette_at() {
+    find_palette && [ "$window_x,$window_y" = "$1" ]
+}
 sway_in_place() {
     [ "$(sway_node "$1" | cut -d' ' -f1-3)" = "floating_con 0 $3" ] && find_palette
 }
