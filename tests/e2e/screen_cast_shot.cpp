@@ -75,12 +75,14 @@ void StateChanged(void *data, pw_stream_state, pw_stream_state state, const char
 void ParamChanged(void *data, uint32_t id, const spa_pod *param)
 {
     auto &shot = *static_cast<Shot *>(data);
-    if (param == nullptr || id != SPA_PARAM_Format)
+    if (id != SPA_PARAM_Format)
+        return;
+    shot.layout = nullptr;
+    if (param == nullptr)
         return;
     spa_video_info_raw info{};
     if (spa_format_video_raw_parse(param, &info) < 0)
         return Finish(shot, "the stream's format is not raw video");
-    shot.layout = nullptr;
     for (const PixelLayout &layout : kLayouts) {
         if (layout.format == info.format)
             shot.layout = &layout;
