@@ -69,14 +69,12 @@ test_packages=(
     i3-wm
     sway
     # Headless mutter's screen and pointer (mutter 49 on runs headless
-    # only): its screen cast through PipeWire, read by GStreamer, and its
-    # remote desktop, driven over D-Bus from Python.
+    # only): its screen cast through PipeWire, read by a stream of the
+    # tests' own (tests/e2e/screen_cast_shot.cpp), and its remote desktop,
+    # driven over D-Bus from Python.
     pipewire
     wireplumber
-    gstreamer1.0-pipewire
-    gstreamer1.0-tools
-    gstreamer1.0-plugins-base
-    gstreamer1.0-plugins-good
+    libpipewire-0.3-dev
     python3-gi
     gir1.2-glib-2.0
     jq

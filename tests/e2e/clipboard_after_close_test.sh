@@ -11,12 +11,13 @@
 # there either, and so does weston through its X server. Its socket in
 # WAYLAND_DISPLAY does not keep the text of a window on another X server
 # (mutter-beside).
-#   clipboard_after_close_test.sh swatchling x11_probe DESKTOP
-usage="usage: clipboard_after_close_test.sh swatchling x11_probe desktop hung_close_display.so"
+#   clipboard_after_close_test.sh swatchling x11_probe DESKTOP hung_close_display.so screen_cast_shot
+usage="usage: clipboard_after_close_test.sh swatchling x11_probe desktop hung_close_display.so screen_cast_shot"
 SWATCHLING=${1:?$usage}
 PROBE=${2:?$usage}
 desktop=${3:?$usage}
 HUNG_CLOSE_DISPLAY=${4:?$usage}
+SCREEN_CAST_SHOT=${5:?$usage}
 source "$(dirname "$0")/harness.sh"
 harness_use x11 wayland clipboard desktops/mutter desktops/sway desktops/kwin desktops/weston
 

@@ -8,10 +8,11 @@
 #             and mutter frames it from the window's X11 hints, Close only.
 # Either way a jump onto a swatch frames it, and Copy reaches the Wayland
 # clipboard.
-usage="usage: compositor_test.sh path/to/swatchling native|xwayland path/to/x11_probe"
+usage="usage: compositor_test.sh path/to/swatchling native|xwayland path/to/x11_probe path/to/screen_cast_shot"
 SWATCHLING=${1:?$usage}
 mode=${2:?$usage}
 PROBE=${3:?$usage}
+SCREEN_CAST_SHOT=${4:?$usage}
 source "$(dirname "$0")/harness.sh"
 harness_use x11 wayland clipboard desktops/mutter
 

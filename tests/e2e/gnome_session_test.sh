@@ -19,7 +19,7 @@
 # The images it takes (the framed window alone) are checked by check_image
 # below, which the test image_check mode also runs on an image alone, as
 # the one in docs/.
-usage="usage: gnome_session_test.sh path/to/swatchling SCALE path/to/x11_probe
+usage="usage: gnome_session_test.sh path/to/swatchling SCALE path/to/x11_probe path/to/screen_cast_shot
        gnome_session_test.sh --check-image IMAGE SCALE"
 source "$(dirname "$0")/harness.sh"
 harness_use x11 wayland clipboard desktops/mutter
@@ -63,6 +63,7 @@ fi
 SWATCHLING=${1:?$usage}
 scale=${2:?$usage}
 PROBE=${3:?$usage}
+SCREEN_CAST_SHOT=${4:?$usage}
 mutter_offers --headless || skip_test "this mutter does not run headless"
 
 export HOME="$work_dir/home"
@@ -143,12 +144,12 @@ read -r left right top bottom < <(on_xwayland xprop -id "$window" _NET_FRAME_EXT
     sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p')
 [ -n "${bottom:-}" ] && [ "$top" -gt 0 ] || fail "mutter tells no frame with a title bar: $left $right $top $bottom"
 frame_width=$((left + 132 * scale + right)) frame_height=$((top + 172 * scale + bottom))
-read -r screen_width screen_height < <(identify -format '%w %h\n' "$work_dir/screen.png")
+read -r screen_width screen_height < <(identify -format '%w %h\n' "$mutter_screen_image")
 off_x=$((2 * (x - left) + frame_width - screen_width)) off_y=$((2 * (y - top) + frame_height - screen_height))
 [ "${off_x#-}" -le "$scale" ] && [ "${off_y#-}" -le "$scale" ] ||
     fail "the framed window ($frame_width x $frame_height at $((x - left)),$((y - top))) is not centred on $screen_width x $screen_height"
 echo "ok: the framed window centred"
-convert "$work_dir/screen.png" -crop "${frame_width}x$frame_height+$((x - left))+$((y - top))" +repage \
+convert "$mutter_screen_image" -crop "${frame_width}x$frame_height+$((x - left))+$((y - top))" +repage \
     "$work_dir/framed.png"
 if [ -n "${SWATCHLING_SCREENSHOTS:-}" ]; then
     mkdir -p "$SWATCHLING_SCREENSHOTS"

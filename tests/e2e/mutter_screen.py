@@ -8,9 +8,10 @@ on standard input and answers each with one line, "ok" or "error: WHY":
     shot PATH     the whole screen, as a PNG file
     move X Y      the pointer to X, Y on the screen, arriving as a mouse does
     button N 1|0  button N (1 left, 2 middle, 3 right) pressed or released
-Prints "ready" first, once the cast has started. With a scale as its
-argument, it first sets the monitor to it, as GNOME's display settings do
-(through mutter's display configuration), where mutter offers that scale.
+Prints "ready" first, once the cast has started. Its first argument is
+the screen_cast_shot that takes each image (as a binary PPM). With a scale
+as its second, it first sets the monitor to it, as GNOME's display settings
+do (through mutter's display configuration), where mutter offers that scale.
 """
 import subprocess
 import sys
@@ -44,9 +45,10 @@ def set_scale(bus, scale):
 
 def main():
     bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-    if len(sys.argv) > 1:
+    shot_taker = sys.argv[1]
+    if len(sys.argv) > 2:
         try:
-            set_scale(bus, float(sys.argv[1]))
+            set_scale(bus, float(sys.argv[2]))
         except (GLib.Error, RuntimeError) as error:
             print(f"error: {error}", flush=True)
             return 1
@@ -88,12 +90,12 @@ def main():
         words = line.split()
         try:
             if words[0] == "shot" and len(words) == 2:
-                shot = subprocess.run(
-                    ["gst-launch-1.0", "-q", "pipewiresrc", f"path={node[0]}", "num-buffers=1", "!",
-                     "videoconvert", "!", "pngenc", "!", "filesink", f"location={words[1]}"],
-                    capture_output=True, text=True, timeout=10)
+                # A consumer of its own for each image: mutter draws the
+                # screen afresh for a consumer that starts.
+                shot = subprocess.run([shot_taker, str(node[0]), words[1]], capture_output=True, text=True,
+                                      timeout=10)
                 if shot.returncode != 0:
-                    raise RuntimeError(shot.stderr.strip()[-200:] or "gst-launch-1.0 failed")
+                    raise RuntimeError(shot.stderr.strip()[-200:] or "screen_cast_shot failed")
             elif words[0] == "move" and len(words) == 3:
                 # A jump to a pixel beside the place and a mouse's one-pixel
                 # step onto it. mutter's X server takes a motion with no

@@ -121,12 +121,15 @@ start_pipewire() {
 # test whose window is on mutter's screen: from then on the tests' screen
 # images and pointer moves, made on an Xvfb by import and xdotool, are made
 # on mutter's screen by the same commands, below. With a scale ($1), the
-# monitor is set to it first, as GNOME's display settings set it.
+# monitor is set to it first, as GNOME's display settings set it. Each image
+# is taken by the test's screen_cast_shot (SCREEN_CAST_SHOT) into
+# mutter_screen_image.
 start_mutter_screen() {
     mkfifo "$work_dir/screen-in" "$work_dir/screen-out"
+    mutter_screen_image=$work_dir/screen.ppm
     # Debian's Python, where python3-gi lives.
-    /usr/bin/python3 "$harness_lib/../mutter_screen.py" "$@" <"$work_dir/screen-in" >"$work_dir/screen-out" \
-        2>"$work_dir/screen.err" &
+    /usr/bin/python3 "$harness_lib/../mutter_screen.py" "${SCREEN_CAST_SHOT:?}" "$@" <"$work_dir/screen-in" \
+        >"$work_dir/screen-out" 2>"$work_dir/screen.err" &
     started_pids+=($!)
     exec {mutter_screen_in}>"$work_dir/screen-in" {mutter_screen_out}<"$work_dir/screen-out"
     read_line_within 20 "$mutter_screen_out" && [ "$line" = ready ] ||
@@ -142,8 +145,8 @@ mutter_screen() {
 import() {
     if [ -n "${mutter_screen_in:-}" ] && [ "$1 $2" = "-window root" ]; then
         shift 2
-        mutter_screen shot "$work_dir/screen.png"
-        convert "$work_dir/screen.png" "$@"
+        mutter_screen shot "$mutter_screen_image"
+        convert "$mutter_screen_image" "$@"
     else
         command import "$@"
     fi
