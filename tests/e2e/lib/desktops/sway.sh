@@ -100,17 +100,38 @@ sway_out_of_full_screen() {
 # a failure: Qt 6.8, unlike 6.4, answers a configure of another size with
 # that size as its window geometry while its buffer and the window sway
 # shows keep the fixed size.)
-# Each sequence starts with the window where it opened, centred: a resize
-# set grows the frame about its centre, and the window, back at its size,
-# keeps the larger frame's top left (1.10), so that the moves of one
-# sequence after another would add up and take it off the screen.
+# Each sequence starts with the window where it opened: a resize set grows
+# the frame about its centre, and the window, back at its size, keeps the
+# larger frame's top left (1.10), so that the moves of one sequence after
+# another would add up and take it off the screen. Placed from sway's tree,
+# which tells the move at once, where the screen may still show the last
+# one: the frame's outer top left (its title bar's) where it opened, less
+# half of what the frame has grown by since, as sway 1.7 keeps the frame
+# larger with the window in its middle.
 sway_from_home() {
-    local dx dy
-    wait_for find_palette || fail "the window is off the screen: $(sway_state "$1")"
-    dx=$((${2%,*} - window_x)) dy=$((${2#*,} - window_y))
-    swaymsg -q "[pid=$1] move $([ "$dx" -ge 0 ] && echo right || echo left) ${dx#-} px"
-    swaymsg -q "[pid=$1] move $([ "$dy" -ge 0 ] && echo down || echo up) ${dy#-} px"
-    wait_for sway_palette_at "$2" || fail "sway did not put the window back where it opened: $(sway_state "$1")"
+    wait_for sway_brought_home "$1" "$2" ||
+        fail "sway did not put the window back where it opened: $(sway_state "$1")"
+}
+# Moves the frame to where it puts the palette back where it opened ($2),
+# as sway's tree tells the frame now (it may still be taking a resize in),
+# and is true once the palette is there on the screen.
+sway_brought_home() {
+    local frame
+    frame=$(swaymsg -t get_tree -r | jq -r --argjson pid "$1" '.. | objects
+        | select(.pid? == $pid and .type == "floating_con")
+        | "\(.rect.x) \(.rect.y - .deco_rect.height) \(.rect.width) \(.rect.height)"')
+    [[ "$frame" =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]] || return 1
+    read -r -a frame <<<"$frame"
+    # The first time, the window is where it opened.
+    [ -n "${sway_home_frame:-}" ] || sway_home_frame="${frame[*]}"
+    local -a home
+    read -r -a home <<<"$sway_home_frame"
+    local x=$((home[0] - (frame[2] - home[2]) / 2)) y=$((home[1] - (frame[3] - home[3]) / 2))
+    if [ "${frame[0]} ${frame[1]}" != "$x $y" ]; then
+        swaymsg -q "[pid=$1] move absolute position $x $y"
+        return 1
+    fi
+    sway_palette_at "$2"
 }
 sway_palette_at() {
     find_palette && [ "$window_x,$window_y" = "$1" ]
