@@ -68,13 +68,13 @@ fill=$(awk '/BM_FillSameImage_median/ {print $2}' "$work_dir/step.txt")
 awk -v s="$step" -v f="$fill" 'BEGIN {printf "  step / fill: %.2f\n", s / f}'
 echo
 echo "== start-up, interleaved with the toolkit's floor"
-"$bin/x11_bench" startup 21 "$SWATCHLING" "${old[@]}" -- "$bin/floor_qt_window" |
+"$bin/x11_bench" startup 61 "$SWATCHLING" "${old[@]}" -- "$bin/floor_qt_window" |
     tee "$work_dir/startup.txt"
 echo "  (goals: painted at most 1.00, peak memory at most 1.05 times the floor)"
 echo
 echo "== start-up where an input method runs: ibus with its own D-Bus session"
 if start_ibus; then
-    QT_IM_MODULE=ibus "$bin/x11_bench" startup 21 "$SWATCHLING" "${old[@]}" \
+    QT_IM_MODULE=ibus "$bin/x11_bench" startup 61 "$SWATCHLING" "${old[@]}" \
         -- "$bin/floor_qt_window"
     echo "  (QT_IM_MODULE=ibus, as an ibus desktop sets it; goal: painted at most 1.00)"
 else
