@@ -5,7 +5,7 @@ mutter 49 and later run only as a display server or headless; headless, its
 screen is seen through a screen cast (PipeWire) and its pointer moved through
 a remote desktop session, both on the session bus. Reads one command a line
 on standard input and answers each with one line, "ok" or "error: WHY":
-    shot PATH     the whole screen, as a PNG file
+    shot PATH     the whole screen, as a binary PPM file
     move X Y      the pointer to X, Y on the screen, arriving as a mouse does
     button N 1|0  button N (1 left, 2 middle, 3 right) pressed or released
 Prints "ready" first, once the cast has started. Its first argument is

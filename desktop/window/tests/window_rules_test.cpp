@@ -359,9 +359,8 @@ void WindowRulesTest::leavesAStateWhereItIsOnceDrawnInIt()
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QPoint placed = window.position();
-    // Each request the window makes for a state, with the sizes drawn by then.
-    // The sizes drawn at once the window system told of the state, and once
-    // the window asked to leave it.
+    // How many drawings there were when the window system told of the state,
+    // and the sizes drawn by the time the window asked to leave it.
     struct DrawnOnceInTheState : QObject {
         explicit DrawnOnceInTheState(const QList<QSize> &sizes) : drawn(sizes) {}
         bool eventFilter(QObject *watched, QEvent *event) override
@@ -408,10 +407,10 @@ void WindowRulesTest::takesItsSizeOnceTheWindowSystemAnswers()
                 held)
                 return false;
             held = true;
-            window->resize(kLargerSize);
+            window->resize(stateSize);
             return true;
         }
-        QSize kLargerSize{400, 300};
+        const QSize stateSize{400, 300};
     };
     RuledWindow ruled(Kind::LargerInTheState);
     QVERIFY(ruled.Show());
@@ -423,7 +422,7 @@ void WindowRulesTest::takesItsSizeOnceTheWindowSystemAnswers()
     // Events in hand taken in, the rules' own deferred steps among them.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(ruled.window.size(), answer.kLargerSize);
+    QCOMPARE(ruled.window.size(), answer.stateSize);
 
     QWindowStateChangeEvent answered(Qt::WindowMaximized);
     QCoreApplication::sendEvent(&ruled.window, &answered);

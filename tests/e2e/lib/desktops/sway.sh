@@ -93,13 +93,6 @@ sway_out_of_full_screen() {
     node=$(sway_node "$1")
     [ -n "$node" ] && [ "$(wc -l <<<"$node")" -eq 1 ] && [ "$(cut -d' ' -f2 <<<"$node")" = 0 ]
 }
-# Floating, out of full screen, at its own size, the palette on the screen.
-# Where is sway's: a Wayland client cannot place itself, and after a resize
-# set sway keeps the frame's top left where the larger frame had it (1.10)
-# or the window where it was (1.7). (What the program committed is told on
-# a failure: Qt 6.8, unlike 6.4, answers a configure of another size with
-# that size as its window geometry while its buffer and the window sway
-# shows keep the fixed size.)
 # Each sequence starts with the window where it opened: a resize set grows
 # the frame about its centre, and the window, back at its size, keeps the
 # larger frame's top left (1.10), so that the moves of one sequence after
@@ -136,6 +129,13 @@ sway_brought_home() {
 sway_palette_at() {
     find_palette && [ "$window_x,$window_y" = "$1" ]
 }
+# Floating, out of full screen, at its own size, the palette on the screen.
+# Where is sway's: a Wayland client cannot place itself, and after a resize
+# set sway keeps the frame's top left where the larger frame had it (1.10)
+# or the window where it was (1.7). (What the program committed is told on
+# a failure: Qt 6.8, unlike 6.4, answers a configure of another size with
+# that size as its window geometry while its buffer and the window sway
+# shows keep the fixed size.)
 sway_in_place() {
     [ "$(sway_node "$1" | cut -d' ' -f1-3)" = "floating_con 0 $3" ] && find_palette
 }
